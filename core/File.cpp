@@ -1,0 +1,44 @@
+// The platform-independent half of the file object: the failure and its text.
+#include "File.h"
+
+#include <utility>
+
+#include "resource.h"
+
+namespace skinloft {
+namespace {
+
+std::string ReplaceAll(std::string text, std::string_view marker, const std::string& with) {
+  for (std::size_t at = text.find(marker); at != std::string::npos;
+       at = text.find(marker, at + with.size())) {
+    text.replace(at, marker.size(), with);
+  }
+  return text;
+}
+
+}  // namespace
+
+CFileException::CFileException(Cause cause, long osError, std::filesystem::path fileName)
+    : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {
+  m_text = Text();
+}
+
+std::string CFileException::Text() const {
+  const std::string name = m_strFileName.empty() ? LoadResourceString(IDS_UNNAMED_FILE)
+                                                 : m_strFileName.string();
+  std::string text =
+      ReplaceAll(LoadResourceString(IDS_FILE_CAUSE_FIRST + static_cast<unsigned>(m_cause)),
+                 "%1", name);
+  if (text.size() > kMaxTextBytes) text.resize(kMaxTextBytes);
+  return text;
+}
+
+void CFile::Throw(CFileException::Cause cause, long osError) const {
+  throw CFileException(cause, osError, m_path);
+}
+
+void CFile::ThrowOsError(long osError) const {
+  Throw(CauseFromOsError(osError), osError);
+}
+
+}  // namespace skinloft

@@ -1,0 +1,111 @@
+// The file object every texture operation works through.
+//
+// Every file is opened for exclusive use: while one file object holds a
+// file, opening it again (from this process or another) fails with a
+// sharing violation. Reads at the end of a file are short, not failures;
+// every refusal by the system raises CFileException.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+namespace skinloft {
+
+class CFileException : public std::exception {
+ public:
+  // The fifteen causes; their numbers index the string table's failure texts.
+  enum Cause : int {
+    none = 0,
+    genericException = 1,
+    fileNotFound = 2,
+    badPath = 3,
+    tooManyOpenFiles = 4,
+    accessDenied = 5,
+    invalidFile = 6,
+    removeCurrentDir = 7,
+    directoryFull = 8,
+    badSeek = 9,
+    hardIO = 10,
+    sharingViolation = 11,
+    lockViolation = 12,
+    diskFull = 13,
+    endOfFile = 14,
+  };
+
+  CFileException(Cause cause, long osError, std::filesystem::path fileName);
+
+  // The cause's text with each "%1" replaced by the file name (or by
+  // "an unnamed file"), at most kMaxTextBytes bytes long.
+  std::string Text() const;
+  const char* what() const noexcept override { return m_text.c_str(); }
+
+  static constexpr std::size_t kMaxTextBytes = 511;
+
+  Cause m_cause;
+  long m_lOsError;
+  std::filesystem::path m_strFileName;
+
+ private:
+  std::string m_text;
+};
+
+// The cause for a system error code of this platform (errno on POSIX,
+// GetLastError on Windows).
+CFileException::Cause CauseFromOsError(long osError);
+
+class CFile {
+ public:
+  // Without modeCreate the file must exist and is never truncated.
+  enum OpenFlags : unsigned {
+    modeRead = 0x0000,
+    modeWrite = 0x0001,
+    modeReadWrite = 0x0002,
+    modeCreate = 0x1000,  // with modeWrite: create, or truncate to length 0
+  };
+  enum SeekPosition { begin, current, end };
+
+  CFile() = default;
+  CFile(const std::filesystem::path& path, unsigned openFlags);
+  ~CFile();  // closes the file; never throws
+  CFile(const CFile&) = delete;
+  CFile& operator=(const CFile&) = delete;
+
+  void Open(const std::filesystem::path& path, unsigned openFlags);
+  bool IsOpen() const;
+
+  // Returns the new position. A position past the end is allowed; one before
+  // the start fails with badSeek.
+  std::uint64_t Seek(std::int64_t offset, SeekPosition from);
+  std::uint64_t SeekToBegin() { return Seek(0, begin); }
+  std::uint64_t GetPosition() const;
+  std::uint64_t GetLength() const;
+
+  // Returns the number of bytes read: fewer than asked, possibly none, at the
+  // end of the file. Bytes of the buffer past that number are left as they were.
+  std::size_t Read(void* buffer, std::size_t count);
+  // Writes all bytes or throws; a write the system takes only in part fails
+  // with diskFull.
+  void Write(const void* buffer, std::size_t count);
+  // Forces written data to the storage device.
+  void Flush();
+  void Close();
+
+  // The full path as resolved when the file was opened.
+  const std::filesystem::path& GetFilePath() const { return m_path; }
+
+ private:
+  [[noreturn]] void ThrowOsError(long osError) const;
+  [[noreturn]] void Throw(CFileException::Cause cause, long osError) const;
+
+#ifdef _WIN32
+  void* m_handle = nullptr;
+#else
+  int m_fd = -1;
+#endif
+  std::filesystem::path m_path;
+};
+
+}  // namespace skinloft

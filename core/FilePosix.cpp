@@ -1,0 +1,177 @@
+// The file object on POSIX systems.
+//
+// Exclusive use is an advisory lock: flock() on the file's own open file
+// description, taken right after open(). It binds every file object of this
+// program, in this process or another, and any other program that locks;
+// it cannot keep out programs that do not lock.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <system_error>
+
+#include "File.h"
+
+namespace skinloft {
+namespace {
+
+std::filesystem::path ResolvedPath(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.lexically_normal();
+}
+
+int OpenFlagsFor(unsigned openFlags) {
+  int flags = O_CLOEXEC | O_NOCTTY;
+  if (openFlags & CFile::modeReadWrite) {
+    flags |= O_RDWR;
+  } else if (openFlags & CFile::modeWrite) {
+    flags |= O_WRONLY;
+  } else {
+    flags |= O_RDONLY;
+  }
+  // Never O_TRUNC: truncation waits until the lock is held, so a file that
+  // another holder has open is never emptied.
+  if (openFlags & CFile::modeCreate) flags |= O_CREAT;
+  return flags;
+}
+
+}  // namespace
+
+CFileException::Cause CauseFromOsError(long osError) {
+  switch (osError) {
+    case 0:
+      return CFileException::none;
+    case ENOENT:
+      return CFileException::fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return CFileException::badPath;
+    case EMFILE:
+    case ENFILE:
+      return CFileException::tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return CFileException::accessDenied;
+    case EBADF:
+      return CFileException::invalidFile;
+    case EIO:
+      return CFileException::hardIO;
+    case EWOULDBLOCK:
+      return CFileException::sharingViolation;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return CFileException::diskFull;
+    default:
+      return CFileException::genericException;
+  }
+}
+
+CFile::CFile(const std::filesystem::path& path, unsigned openFlags) { Open(path, openFlags); }
+
+CFile::~CFile() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+bool CFile::IsOpen() const { return m_fd >= 0; }
+
+void CFile::Open(const std::filesystem::path& path, unsigned openFlags) {
+  if (IsOpen()) Close();
+  // A failed open names the path exactly as it was passed.
+  const auto fail = [&path](int error) -> void {
+    throw CFileException(CauseFromOsError(error), error, path);
+  };
+
+  int fd;
+  do {
+    fd = ::open(path.c_str(), OpenFlagsFor(openFlags), 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) fail(errno);
+
+  const auto closeAndFail = [&](int error) {
+    ::close(fd);
+    fail(error);
+  };
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) closeAndFail(errno);
+  // A folder is not a file the program can use, whatever the mode.
+  if (S_ISDIR(status.st_mode)) closeAndFail(EISDIR);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) closeAndFail(errno);
+  if ((openFlags & modeCreate) && ::ftruncate(fd, 0) != 0) closeAndFail(errno);
+
+  m_fd = fd;
+  m_path = ResolvedPath(path);
+}
+
+std::uint64_t CFile::Seek(std::int64_t offset, SeekPosition from) {
+  const int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
+  const off_t position = ::lseek(m_fd, static_cast<off_t>(offset), whence);
+  if (position < 0) {
+    // lseek refuses a position before the start with EINVAL.
+    if (errno == EINVAL) Throw(CFileException::badSeek, errno);
+    ThrowOsError(errno);
+  }
+  return static_cast<std::uint64_t>(position);
+}
+
+std::uint64_t CFile::GetPosition() const {
+  const off_t position = ::lseek(m_fd, 0, SEEK_CUR);
+  if (position < 0) ThrowOsError(errno);
+  return static_cast<std::uint64_t>(position);
+}
+
+std::uint64_t CFile::GetLength() const {
+  struct stat status {};
+  if (::fstat(m_fd, &status) != 0) ThrowOsError(errno);
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
+std::size_t CFile::Read(void* buffer, std::size_t count) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::read(m_fd, bytes + done, count - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowOsError(errno);
+    }
+    if (got == 0) break;  // the end of the file
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+void CFile::Write(const void* buffer, std::size_t count) {
+  const auto* bytes = static_cast<const unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t put = ::write(m_fd, bytes + done, count - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      ThrowOsError(errno);
+    }
+    if (put == 0) Throw(CFileException::diskFull, 0);
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+void CFile::Flush() {
+  if (::fsync(m_fd) != 0) ThrowOsError(errno);
+}
+
+void CFile::Close() {
+  if (m_fd < 0) return;
+  const int fd = m_fd;
+  m_fd = -1;
+  // The descriptor is gone after close() whatever it returns; retrying could
+  // close a descriptor opened meanwhile by someone else.
+  if (::close(fd) != 0 && errno != EINTR) ThrowOsError(errno);
+}
+
+}  // namespace skinloft

@@ -1,0 +1,69 @@
+#include "resource.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+namespace skinloft {
+namespace {
+
+struct StringResource {
+  unsigned id;
+  std::string_view text;
+};
+
+// Sorted by number.
+constexpr StringResource kStringTable[] = {
+    {IDS_ABOUTBOX, "About Skinloft (&A)..."},
+    {IDS_FILENAME_FMT, "Filename: %s"},
+    {IDS_DIMENSIONS_FMT, "Dimensions: %d x %d pixels"},
+    {IDS_TITLE_FMT, "Skinloft - %s [%d]"},
+    {IDS_BAD_BITMAP,
+     "The imported image must be a 256-color bitmap and must match the "
+     "dimensions of the original bitmap!"},
+    {IDS_PROGRESS_FMT, "Skinloft %s %d%"},
+    {IDS_SAVED, "The changes have been saved!"},
+    {IDS_UNNAMED_FILE, "an unnamed file"},
+    {IDS_OUT_OF_MEMORY, "Out of memory."},
+    {IDS_HELP_FAILED, "Failed to launch help."},
+    {IDS_FILE_CAUSE_FIRST + 0, "No error occurred."},
+    {IDS_FILE_CAUSE_FIRST + 1, "An unknown error occurred while accessing %1."},
+    {IDS_FILE_CAUSE_FIRST + 2, "%1 was not found."},
+    {IDS_FILE_CAUSE_FIRST + 3, "%1 contains an invalid path."},
+    {IDS_FILE_CAUSE_FIRST + 4,
+     "%1 could not be opened because there are too many open files."},
+    {IDS_FILE_CAUSE_FIRST + 5, "Access to %1 was denied."},
+    {IDS_FILE_CAUSE_FIRST + 6, "An invalid file handle was associated with %1."},
+    {IDS_FILE_CAUSE_FIRST + 7,
+     "%1 could not be removed because it is the current directory."},
+    {IDS_FILE_CAUSE_FIRST + 8,
+     "%1 could not be created because the directory is full."},
+    {IDS_FILE_CAUSE_FIRST + 9, "Seek failed on %1"},
+    {IDS_FILE_CAUSE_FIRST + 10,
+     "A hardware I/O error was reported while accessing %1."},
+    {IDS_FILE_CAUSE_FIRST + 11,
+     "A sharing violation occurred while accessing %1."},
+    {IDS_FILE_CAUSE_FIRST + 12,
+     "A locking violation occurred while accessing %1."},
+    {IDS_FILE_CAUSE_FIRST + 13, "Disk full while accessing %1."},
+    {IDS_FILE_CAUSE_FIRST + 14,
+     "An attempt was made to access %1 past its end."},
+};
+
+static_assert(std::is_sorted(std::begin(kStringTable), std::end(kStringTable),
+                             [](const StringResource& a, const StringResource& b) {
+                               return a.id < b.id;
+                             }),
+              "the string table is looked up by binary search");
+
+}  // namespace
+
+std::string LoadResourceString(unsigned id) {
+  const auto found = std::lower_bound(
+      std::begin(kStringTable), std::end(kStringTable), id,
+      [](const StringResource& entry, unsigned wanted) { return entry.id < wanted; });
+  if (found == std::end(kStringTable) || found->id != id) return {};
+  return std::string(found->text);
+}
+
+}  // namespace skinloft

@@ -1,0 +1,29 @@
+// Resource numbers of Skinloft: dialog templates, controls, commands and
+// the string table. The numbers are fixed; files and tools refer to them.
+#pragma once
+
+#include <string>
+
+namespace skinloft {
+
+// Strings of the program's own.
+inline constexpr unsigned IDS_ABOUTBOX = 101;
+inline constexpr unsigned IDS_FILENAME_FMT = 102;
+inline constexpr unsigned IDS_DIMENSIONS_FMT = 103;
+inline constexpr unsigned IDS_TITLE_FMT = 104;
+inline constexpr unsigned IDS_BAD_BITMAP = 105;
+inline constexpr unsigned IDS_PROGRESS_FMT = 106;
+inline constexpr unsigned IDS_SAVED = 107;
+
+// Framework texts the user can see. The file failure texts are numbered
+// IDS_FILE_CAUSE_FIRST + cause (0 to 14).
+inline constexpr unsigned IDS_UNNAMED_FILE = 61446;
+inline constexpr unsigned IDS_OUT_OF_MEMORY = 61475;
+inline constexpr unsigned IDS_HELP_FAILED = 61703;
+inline constexpr unsigned IDS_FILE_CAUSE_FIRST = 61856;
+
+// The text with the given number, or an empty string when the table has
+// none. Callers load a text at each use rather than keeping copies.
+std::string LoadResourceString(unsigned id);
+
+}  // namespace skinloft
