@@ -2,8 +2,11 @@
 //
 // Output that scripts read goes to stdout; everything for people goes to
 // stderr. Exit codes: see ExitCodes.h.
+#include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <set>
+#include <memory>
 #include <new>
 #include <span>
 #include <stdexcept>
@@ -13,8 +16,11 @@
 
 #include "ExitCodes.h"
 #include "File.h"
+#include "ReplacementCheck.h"
 #include "SampleZqm.h"
 #include "TextureDirectory.h"
+#include "TextureExport.h"
+#include "WriteBack.h"
 #include "resource.h"
 
 namespace skinloft {
@@ -24,6 +30,13 @@ constexpr std::string_view kProgram = "skinloft-cli";
 
 // Wrong arguments; main prints the message and the command's usage.
 class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A request the program turns down: a row the file does not hold, a bitmap
+// that does not fit, a target it must not write. main prints the message.
+class Refusal : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -39,6 +52,25 @@ struct Command {
 
 void RequireCount(Arguments args, std::size_t count) {
   if (args.size() != count) throw UsageError("wrong number of arguments");
+}
+
+// The row an INDEX argument names; refused unless it is a row of the file.
+int ParseRowIndex(std::string_view text, const TextureTable& table, const std::string& file) {
+  int row = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), row);
+  if (error == std::errc() && end == text.data() + text.size() && row >= 0 && row < table.count) {
+    return row;
+  }
+  const std::string holds = table.count == 0 ? file + " holds no textures"
+                                             : file + " holds " + std::to_string(table.count) +
+                                                   " textures, numbered 0 to " +
+                                                   std::to_string(table.count - 1);
+  throw Refusal("'" + std::string(text) + "' is not a texture of " + file + ": " + holds + ".");
+}
+
+std::string Describe(const TextureEntry& entry, int row) {
+  return "texture " + std::to_string(row) + " (" + entry.name + ", " + std::to_string(entry.width) +
+         " x " + std::to_string(entry.height) + ")";
 }
 
 int RunList(Arguments args) {
@@ -60,9 +92,88 @@ int RunSample(Arguments args) {
   return kExitSuccess;
 }
 
+int RunExport(Arguments args) {
+  RequireCount(args, 3);
+  const std::string& zqmPath = args[0];
+  const std::string& bitmapPath = args[2];
+  TextureTable table;
+  LoadTextureDirectory(zqmPath, table);
+  const TextureEntry& entry = table.entries[ParseRowIndex(args[1], table, zqmPath)];
+  const ExportRefusal refusal = CheckExport(entry, zqmPath, bitmapPath);
+  if (refusal != ExportRefusal::none) throw Refusal(ExportRefusalText(refusal, entry));
+
+  CFile target(bitmapPath, CFile::modeCreate | CFile::modeWrite);
+  CFile source(zqmPath, CFile::modeRead);
+  ExportTextureBitmap(source, entry, target);
+  target.Close();
+  source.Close();
+  return kExitSuccess;
+}
+
+// Opens and checks a bitmap against a texture; the refusal names the bitmap.
+void RequireFittingBitmap(const std::string& bitmapPath, const TextureEntry& entry, int row) {
+  CFile bitmap(bitmapPath, CFile::modeRead);
+  const BitmapFit fit = CheckReplacementBitmap(bitmap, entry);
+  bitmap.Close();
+  if (fit != BitmapFit::fits) {
+    throw Refusal(bitmapPath + " cannot replace " + Describe(entry, row) + ": " + BitmapFitText(fit));
+  }
+}
+
+int RunCheck(Arguments args) {
+  RequireCount(args, 3);
+  TextureTable table;
+  LoadTextureDirectory(args[0], table);
+  const int row = ParseRowIndex(args[1], table, args[0]);
+  RequireFittingBitmap(args[2], table.entries[row], row);
+  std::cerr << args[2] << " fits " << Describe(table.entries[row], row) << ".\n";
+  return kExitSuccess;
+}
+
+int RunReplace(Arguments args) {
+  if (args.size() < 2) throw UsageError("give the ZQM file and at least one INDEX=BMP");
+  const std::string& zqmPath = args[0];
+  auto table = std::make_unique<TextureTable>();
+  LoadTextureDirectory(zqmPath, *table);
+
+  // Every bitmap is checked before anything is written.
+  std::set<int> rows;
+  std::vector<std::string> refusals;
+  for (const std::string& pair : args.subspan(1)) {
+    const std::size_t equals = pair.find('=');
+    if (equals == std::string::npos) throw UsageError("'" + pair + "' is not INDEX=BMP");
+    const int row = ParseRowIndex(std::string_view(pair).substr(0, equals), *table, zqmPath);
+    if (!rows.insert(row).second) throw UsageError("texture " + std::to_string(row) + " is given twice");
+    TextureEntry& entry = table->entries[row];
+    try {
+      RequireFittingBitmap(pair.substr(equals + 1), entry, row);
+    } catch (const Refusal& refusal) {
+      refusals.push_back(refusal.what());
+    }
+    entry.replace = true;
+    entry.replacementPath = pair.substr(equals + 1);
+  }
+  if (!refusals.empty()) {
+    for (std::size_t k = 0; k + 1 < refusals.size(); ++k) std::cerr << kProgram << ": " << refusals[k] << '\n';
+    throw Refusal(refusals.back() + "\nNothing was written.");
+  }
+
+  WriteBackReplacements(zqmPath, *table);
+  std::cerr << "Replaced " << rows.size() << (rows.size() == 1 ? " texture" : " textures") << " in "
+            << zqmPath << ".\n";
+  return kExitSuccess;
+}
+
 constexpr Command kCommands[] = {
     {"list", "FILE", "list the textures of a ZQM file: index, width, height, data offset, name",
      RunList},
+    {"export", "FILE INDEX OUT.bmp", "write texture INDEX to an 8-bit BMP file", RunExport},
+    {"check", "FILE INDEX BMP",
+     "tell whether an 8-bit BMP can replace texture INDEX (exit 0) or why not (exit 1)", RunCheck},
+    {"replace", "FILE INDEX=BMP [INDEX=BMP ...]",
+     "write the palettes and pixels of the bitmaps into their textures; nothing is written "
+     "unless every bitmap fits",
+     RunReplace},
     {"sample", "OUT.zqm", "write a demo ZQM file of four small textures", RunSample},
 };
 
@@ -97,6 +208,9 @@ int Main(std::span<const std::string> args) {
   } catch (const UsageError& error) {
     std::cerr << kProgram << ' ' << command->name << ": " << error.what() << "\nusage: "
               << kProgram << ' ' << command->name << ' ' << command->arguments << '\n';
+    return kExitUsage;
+  } catch (const Refusal& refusal) {
+    std::cerr << kProgram << ": " << refusal.what() << '\n';
     return kExitUsage;
   } catch (const CFileException& error) {
     std::cerr << kProgram << ": " << error.Text() << '\n';

@@ -23,6 +23,20 @@ constexpr StringResource kStringTable[] = {
      "dimensions of the original bitmap!"},
     {IDS_PROGRESS_FMT, "Skinloft %s %d%"},
     {IDS_SAVED, "The changes have been saved!"},
+    {IDS_BITMAP_HEADER_UNSUPPORTED,
+     "The imported image has a bitmap header Skinloft cannot read. Save it as an "
+     "uncompressed 8-bit (256-color) BMP and import it again."},
+    {IDS_BITMAP_COMPRESSED,
+     "The imported image is compressed. Save it as an uncompressed 8-bit "
+     "(256-color) BMP and import it again."},
+    {IDS_BITMAP_PIXELS_IN_HEADER,
+     "The imported image says its pixels start inside its headers. Save it as an "
+     "uncompressed 8-bit (256-color) BMP and import it again."},
+    {IDS_EXPORT_SIZE_REFUSED,
+     "The texture %s is %d x %d pixels, a size a BMP file cannot describe. It "
+     "cannot be exported."},
+    {IDS_EXPORT_OVER_SOURCE,
+     "The bitmap cannot be saved over the open ZQM file. Choose another file name."},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},

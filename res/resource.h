@@ -14,6 +14,13 @@ inline constexpr unsigned IDS_TITLE_FMT = 104;
 inline constexpr unsigned IDS_BAD_BITMAP = 105;
 inline constexpr unsigned IDS_PROGRESS_FMT = 106;
 inline constexpr unsigned IDS_SAVED = 107;
+// Refusals of bitmaps the write-back could not read as the user meant.
+inline constexpr unsigned IDS_BITMAP_HEADER_UNSUPPORTED = 108;
+inline constexpr unsigned IDS_BITMAP_COMPRESSED = 109;
+inline constexpr unsigned IDS_BITMAP_PIXELS_IN_HEADER = 110;
+// Refusals of the export.
+inline constexpr unsigned IDS_EXPORT_SIZE_REFUSED = 111;  // %s name, %d width, %d height
+inline constexpr unsigned IDS_EXPORT_OVER_SOURCE = 112;
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).

@@ -75,9 +75,71 @@ TEST(Cli, AMissingFileIsAFileFailure) {
   EXPECT_NE(list.err.find(missing + " was not found."), std::string::npos) << list.err;
 }
 
+TEST(Cli, ExportThenReplaceEveryTextureLeavesTheFileAsItWas) {
+  TempDir dir;
+  const std::string demo = (dir / "demo.zqm").string();
+  ASSERT_EQ(Cli({"sample", demo}).exitCode, 0);
+  const test::Bytes before = test::ReadFileBytes(demo);
+  const auto rows = TabSeparatedLines(Cli({"list", demo}).out);
+
+  std::vector<std::string> replace = {"replace", demo};
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const std::string bmp = (dir / ("t" + std::to_string(k) + ".bmp")).string();
+    const auto exported = Cli({"export", demo, std::to_string(k), bmp});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    const auto checked = Cli({"check", demo, std::to_string(k), bmp});
+    EXPECT_EQ(checked.exitCode, 0) << checked.err;
+    replace.push_back(std::to_string(k) + "=" + bmp);
+  }
+  const auto replaced = Cli(replace);
+  ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+  EXPECT_EQ(replaced.err, "Replaced " + std::to_string(rows.size()) + " textures in " + demo + ".\n");
+  EXPECT_EQ(test::ReadFileBytes(demo), before);
+}
+
+TEST(Cli, RefusalsExitWithOneAndWriteNothing) {
+  TempDir dir;
+  const std::string demo = (dir / "demo.zqm").string();
+  const std::string t0 = (dir / "t0.bmp").string();
+  const std::string t1 = (dir / "t1.bmp").string();
+  ASSERT_EQ(Cli({"sample", demo}).exitCode, 0);
+  ASSERT_EQ(Cli({"export", demo, "0", t0}).exitCode, 0);
+  ASSERT_EQ(Cli({"export", demo, "1", t1}).exitCode, 0);
+  const test::Bytes before = test::ReadFileBytes(demo);
+
+  const auto wrongSize = Cli({"check", demo, "0", t1});
+  EXPECT_EQ(wrongSize.exitCode, 1);
+  EXPECT_NE(wrongSize.err.find("must match the dimensions"), std::string::npos) << wrongSize.err;
+
+  for (const char* index : {"4", "-1", "x", "1x", ""}) {
+    const auto result = Cli({"export", demo, index, (dir / "x.bmp").string()});
+    EXPECT_EQ(result.exitCode, 1) << index;
+    EXPECT_NE(result.err.find("holds 4 textures, numbered 0 to 3"), std::string::npos) << result.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.bmp"));
+
+  const auto overSource = Cli({"export", demo, "0", (dir / "." / "demo.zqm").string()});
+  EXPECT_EQ(overSource.exitCode, 1);
+  EXPECT_NE(overSource.err.find("cannot be saved over the open ZQM file"), std::string::npos);
+
+  const auto oneRefused = Cli({"replace", demo, "0=" + t0, "1=" + t0});
+  EXPECT_EQ(oneRefused.exitCode, 1);
+  EXPECT_NE(oneRefused.err.find("Nothing was written."), std::string::npos) << oneRefused.err;
+
+  const std::string missing = (dir / "gone.bmp").string();
+  const auto oneMissing = Cli({"replace", demo, "0=" + t0, "1=" + missing});
+  EXPECT_EQ(oneMissing.exitCode, 2);
+  EXPECT_NE(oneMissing.err.find(missing + " was not found."), std::string::npos) << oneMissing.err;
+
+  EXPECT_EQ(Cli({"replace", demo, "0=" + t0, "0=" + t0}).exitCode, 1);
+  EXPECT_EQ(Cli({"replace", demo, t0}).exitCode, 1);
+  EXPECT_EQ(test::ReadFileBytes(demo), before);
+}
+
 TEST(Cli, WrongArgumentsAreUsageErrors) {
   const std::vector<std::vector<std::string>> wrong = {
-      {}, {"frobnicate"}, {"list"}, {"list", "a.zqm", "b.zqm"}, {"sample"}};
+      {},         {"frobnicate"},           {"list"},           {"list", "a.zqm", "b.zqm"},
+      {"sample"}, {"export", "a.zqm", "0"}, {"check", "a.zqm"}, {"replace", "a.zqm"}};
   for (const auto& arguments : wrong) {
     const auto result = Cli(arguments);
     EXPECT_EQ(result.exitCode, 1) << testing::PrintToString(arguments);

@@ -1,0 +1,61 @@
+#include "BitmapLayout.h"
+
+#include <algorithm>
+
+#include "LittleEndian.h"
+
+namespace skinloft {
+
+bool FitsBitmapLayout(std::int32_t width, std::int32_t height) {
+  if (width < 0 || height < 0) return false;
+  const std::int64_t fixedBytes = kExportPixelOffset + kTrailingBytes;
+  // Divide before multiplying, so the check itself cannot overflow.
+  const std::int64_t stride = RowStride(width);
+  return height == 0 || stride <= (kMaxBitmapFileBytes - fixedBytes) / height;
+}
+
+std::array<unsigned char, kExportHeaderBytes> MakeExportHeaders(std::int32_t width,
+                                                                std::int32_t height) {
+  const auto pixelBytes =
+      static_cast<std::uint32_t>(RowStride(width) * static_cast<std::int64_t>(height));
+  std::array<unsigned char, kExportHeaderBytes> header{};
+  header[0] = 'B';
+  header[1] = 'M';
+  StoreLE32(&header[2], kExportPixelOffset + pixelBytes + kTrailingBytes);
+  StoreLE32(&header[10], kExportPixelOffset);
+  StoreLE32(&header[14], kInfoHeaderBytes);
+  StoreLE32(&header[18], static_cast<std::uint32_t>(width));
+  StoreLE32(&header[22], 0u - static_cast<std::uint32_t>(height));  // negative: top-down
+  StoreLE16(&header[26], 1);
+  StoreLE16(&header[28], 8);
+  StoreLE32(&header[34], pixelBytes + kTrailingBytes);
+  return header;
+}
+
+BitmapHeaderFields ParseBitmapHeader(const std::array<unsigned char, kCheckedHeaderBytes>& bytes) {
+  BitmapHeaderFields fields;
+  fields.bfOffBits = static_cast<std::int32_t>(LoadLE32(&bytes[10]));
+  fields.biSize = static_cast<std::int32_t>(LoadLE32(&bytes[14]));
+  fields.biWidth = static_cast<std::int32_t>(LoadLE32(&bytes[18]));
+  fields.biHeight = static_cast<std::int32_t>(LoadLE32(&bytes[22]));
+  fields.biBitCount = LoadLE16(&bytes[28]);
+  fields.biCompression = static_cast<std::int32_t>(LoadLE32(&bytes[30]));
+  return fields;
+}
+
+bool IsTopDown(std::int32_t biHeight, std::int32_t height) {
+  return static_cast<std::uint32_t>(biHeight) == 0u - static_cast<std::uint32_t>(height);
+}
+
+BitmapReadLayout ReadLayoutFor(const BitmapHeaderFields& fields, std::int32_t textureHeight) {
+  BitmapReadLayout layout;
+  layout.colourTableOffset = std::int64_t{kFileHeaderBytes} + fields.biSize;
+  // Division in C++ rounds toward zero, as the entry count is defined.
+  const std::int64_t entries = (std::int64_t{fields.bfOffBits} - layout.colourTableOffset) / 4;
+  layout.paletteEntries = static_cast<int>(std::clamp<std::int64_t>(entries, 0, kColourTableEntries));
+  layout.pixelOffset = fields.bfOffBits;
+  layout.topDown = IsTopDown(fields.biHeight, textureHeight);
+  return layout;
+}
+
+}  // namespace skinloft

@@ -1,0 +1,71 @@
+#include "BlockIo.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "File.h"
+
+namespace skinloft {
+
+void ReadHeld(CFile& file, unsigned char* out, std::size_t count, unsigned char& holder) {
+  if (count == 0) return;
+  const std::size_t got = file.Read(out, count);
+  if (got > 0) holder = out[got - 1];
+  std::fill(out + got, out + count, holder);
+}
+
+SequentialHeldReader::SequentialHeldReader(CFile& file) : m_file(file), m_buffer(kBlockBytes) {}
+
+void SequentialHeldReader::Next(unsigned char* out, std::size_t count) {
+  while (count > 0) {
+    if (m_next == m_end) {
+      if (m_atEnd) {
+        std::fill(out, out + count, m_holder);
+        return;
+      }
+      m_end = m_file.Read(m_buffer.data(), m_buffer.size());
+      m_next = 0;
+      // A short read only happens at the end of the file; later reads would
+      // return nothing, so none are made.
+      m_atEnd = m_end < m_buffer.size();
+      continue;
+    }
+    const std::size_t take = std::min(count, m_end - m_next);
+    std::memcpy(out, m_buffer.data() + m_next, take);
+    m_next += take;
+    m_holder = out[take - 1];
+    out += take;
+    count -= take;
+  }
+}
+
+BufferedWriter::BufferedWriter(CFile& file) : m_file(file), m_buffer(kBlockBytes) {}
+
+void BufferedWriter::Put(const unsigned char* bytes, std::size_t count) {
+  while (count > 0) {
+    if (m_used == m_buffer.size()) Flush();
+    const std::size_t take = std::min(count, m_buffer.size() - m_used);
+    std::memcpy(m_buffer.data() + m_used, bytes, take);
+    m_used += take;
+    bytes += take;
+    count -= take;
+  }
+}
+
+void BufferedWriter::PutZeros(std::size_t count) {
+  while (count > 0) {
+    if (m_used == m_buffer.size()) Flush();
+    const std::size_t take = std::min(count, m_buffer.size() - m_used);
+    std::memset(m_buffer.data() + m_used, 0, take);
+    m_used += take;
+    count -= take;
+  }
+}
+
+void BufferedWriter::Flush() {
+  if (m_used == 0) return;
+  m_file.Write(m_buffer.data(), m_used);
+  m_used = 0;
+}
+
+}  // namespace skinloft

@@ -1,0 +1,53 @@
+// Block-wise file access that gives the same bytes as reading and writing
+// one byte per call through the file object.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace skinloft {
+
+class CFile;
+
+// Size of the fixed buffers of the streaming operations.
+inline constexpr std::size_t kBlockBytes = 64 * 1024;
+
+// Reads count bytes from the file's position into out. Where the file ends
+// first, the missing bytes repeat holder, the value of the last byte that
+// arrived before them, as a one-byte holder would; holder is updated to the
+// last byte of out.
+void ReadHeld(CFile& file, unsigned char* out, std::size_t count, unsigned char& holder);
+
+// ReadHeld over a sequential run of the file, through a fixed buffer, so
+// that many small pieces cost few system calls.
+class SequentialHeldReader {
+ public:
+  explicit SequentialHeldReader(CFile& file);
+  void Next(unsigned char* out, std::size_t count);
+
+ private:
+  CFile& m_file;
+  std::vector<unsigned char> m_buffer;
+  std::size_t m_next = 0;
+  std::size_t m_end = 0;
+  bool m_atEnd = false;
+  unsigned char m_holder = 0;
+};
+
+// Collects writes into a fixed buffer. Flush() writes what is collected;
+// bytes still collected when the object goes are not written.
+class BufferedWriter {
+ public:
+  explicit BufferedWriter(CFile& file);
+  void Put(const unsigned char* bytes, std::size_t count);
+  void PutZeros(std::size_t count);
+  void Flush();
+
+ private:
+  CFile& m_file;
+  std::vector<unsigned char> m_buffer;
+  std::size_t m_used = 0;
+};
+
+}  // namespace skinloft

@@ -1,0 +1,45 @@
+// The colours of a texture's pixels, for the preview.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace skinloft {
+
+class CFile;
+
+struct Rgb {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// A rectangle of texture pixels: columns left to left + columns - 1, rows top
+// to top + rows - 1.
+struct RasterRect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t columns = 0;
+  std::int32_t rows = 0;
+};
+
+struct PreviewRaster {
+  std::int32_t columns = 0;  // the part of the requested rectangle inside the texture
+  std::int32_t rows = 0;
+  std::vector<Rgb> pixels;  // row-major, top row first
+  const Rgb& At(std::int32_t x, std::int32_t y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) + x];
+  }
+};
+
+// Reads the colours of the pixels of visible that lie inside the texture, and
+// only those: pixel (x, y) has the palette index at dataOffset + 768 + y * W + x
+// and the colour of that palette entry. Where the file ends early, a pixel
+// whose index lies past the end takes the last index byte the file holds,
+// and a file that ends inside the palette gives every pixel entry 0 with its
+// missing bytes 0. A width or height of zero or less gives an empty raster.
+PreviewRaster ReadPreviewRaster(CFile& file, std::int32_t width, std::int32_t height,
+                                std::uint64_t dataOffset, RasterRect visible);
+
+}  // namespace skinloft

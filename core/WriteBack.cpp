@@ -1,0 +1,121 @@
+#include "WriteBack.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "BitmapLayout.h"
+#include "BlockIo.h"
+#include "File.h"
+
+namespace skinloft {
+namespace {
+
+// The pixel count of a texture as its ZQM record holds it: a 32-bit product
+// that wraps, taken as signed.
+std::int64_t RecordPixelCount(const TextureEntry& entry) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(entry.width) *
+                                   static_cast<std::uint32_t>(entry.height));
+}
+
+BitmapReadLayout ReadBitmapLayout(CFile& bitmap, std::int32_t textureHeight) {
+  std::array<unsigned char, kCheckedHeaderBytes> bytes{};
+  bitmap.SeekToBegin();
+  bitmap.Read(bytes.data(), bytes.size());
+  return ReadLayoutFor(ParseBitmapHeader(bytes), textureHeight);
+}
+
+// Colour-table entries as blue, green, red and an ignored byte become palette
+// entries as red, green, blue; entries from P on are black. A component
+// missing from a table cut short by the end of the file repeats the same
+// component of the entry before it (0 for the first).
+std::array<unsigned char, kPaletteBytes> ReadPalette(CFile& bitmap, const BitmapReadLayout& layout) {
+  std::array<unsigned char, kColourTableBytes> table{};
+  bitmap.Seek(layout.colourTableOffset, CFile::begin);
+  const std::size_t got = bitmap.Read(table.data(), 4 * static_cast<std::size_t>(layout.paletteEntries));
+
+  std::array<unsigned char, kPaletteBytes> palette{};
+  std::array<unsigned char, 3> held{};  // blue, green, red
+  for (std::size_t entry = 0; entry < static_cast<std::size_t>(layout.paletteEntries); ++entry) {
+    for (std::size_t component = 0; component < 3; ++component) {
+      if (4 * entry + component < got) held[component] = table[4 * entry + component];
+    }
+    palette[3 * entry + 0] = held[2];
+    palette[3 * entry + 1] = held[1];
+    palette[3 * entry + 2] = held[0];
+  }
+  return palette;
+}
+
+// Hands the texture's new bytes to sink in file order: the palette, then
+// pixel j = r * width + x for j = 0 to pixelCount - 1, read from the stored
+// row of image row r. A pixel past the end of the bitmap repeats the pixel
+// before it (0 for the first).
+template <typename Sink>
+void ReadReplacement(CFile& bitmap, const TextureEntry& entry, std::int64_t pixelCount, Sink&& sink) {
+  const BitmapReadLayout layout = ReadBitmapLayout(bitmap, entry.height);
+  const auto palette = ReadPalette(bitmap, layout);
+  sink(palette.data(), palette.size());
+  // Both sides negative give a positive pixel count that addresses no row;
+  // such a texture passes no check, and a staged one gets its palette only.
+  if (pixelCount <= 0 || entry.width <= 0 || entry.height <= 0) return;
+
+  const std::int64_t width = entry.width;
+  const std::int64_t stride = RowStride(entry.width);
+  std::vector<unsigned char> chunk(static_cast<std::size_t>(std::min<std::int64_t>(width, kBlockBytes)));
+  unsigned char holder = 0;
+  for (std::int64_t row = 0, first = 0; first < pixelCount; ++row, first += width) {
+    const std::int64_t storedRow = layout.topDown ? row : entry.height - 1 - row;
+    bitmap.Seek(layout.pixelOffset + storedRow * stride, CFile::begin);
+    const std::int64_t rowLength = std::min(width, pixelCount - first);
+    for (std::int64_t done = 0; done < rowLength;) {
+      const auto take = static_cast<std::size_t>(std::min<std::int64_t>(rowLength - done, kBlockBytes));
+      ReadHeld(bitmap, chunk.data(), take, holder);
+      sink(chunk.data(), take);
+      done += static_cast<std::int64_t>(take);
+    }
+  }
+}
+
+void WriteBackRow(const std::filesystem::path& path, const TextureEntry& entry) {
+  CFile bitmap(entry.replacementPath, CFile::modeRead);
+  CFile zqm(path, CFile::modeWrite);
+  const std::int64_t pixelCount = RecordPixelCount(entry);
+  const std::uint64_t rowBytes = kPaletteBytes + static_cast<std::uint64_t>(std::max<std::int64_t>(pixelCount, 0));
+
+  if (rowBytes <= kMaxBufferedReplacementBytes) {
+    // Everything is read before the first byte is written: a bitmap that
+    // fails to read leaves the texture as it was.
+    std::vector<unsigned char> bytes;
+    bytes.reserve(static_cast<std::size_t>(rowBytes));
+    ReadReplacement(bitmap, entry, pixelCount, [&bytes](const unsigned char* data, std::size_t count) {
+      bytes.insert(bytes.end(), data, data + count);
+    });
+    zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
+    zqm.Write(bytes.data(), bytes.size());
+  } else {
+    zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
+    BufferedWriter out(zqm);
+    ReadReplacement(bitmap, entry, pixelCount, [&out](const unsigned char* data, std::size_t count) {
+      out.Put(data, count);
+    });
+    out.Flush();
+  }
+  zqm.Flush();
+  bitmap.Close();
+  zqm.Close();
+}
+
+}  // namespace
+
+void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table,
+                           const RowDoneCallback& onRowDone) {
+  const int count = std::clamp(table.count, 0, kMaxTextures);
+  for (int row = 0; row < count; ++row) {
+    const TextureEntry& entry = table.entries[row];
+    if (entry.replace) WriteBackRow(path, entry);
+    if (onRowDone) onRowDone(row);
+  }
+}
+
+}  // namespace skinloft

@@ -1,0 +1,348 @@
+// The texture operations against values worked out by hand: the bitmap
+// bytes of the export, the import check's verdicts, the preview's colours
+// and what the write-back puts into the ZQM file.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+
+#include "BitmapLayout.h"
+#include "File.h"
+#include "PreviewRaster.h"
+#include "ReplacementCheck.h"
+#include "TestSupport.h"
+#include "TextureDirectory.h"
+#include "TextureExport.h"
+#include "WriteBack.h"
+
+namespace skinloft {
+namespace {
+
+using test::ByteBuilder;
+using test::Bytes;
+using test::TempDir;
+
+// One texture with a palette whose entry c is (c, 255 - c, c ^ 0x5A), so
+// every entry and every component differs.
+struct Texture {
+  std::int32_t width;
+  std::int32_t height;
+  Bytes pixels;
+};
+
+Bytes Palette() {
+  ByteBuilder palette;
+  for (int c = 0; c < 256; ++c) palette.U8(c).U8(255 - c).U8(c ^ 0x5A);
+  return palette.bytes();
+}
+
+Rgb PaletteColour(int c) {
+  return {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(255 - c),
+          static_cast<std::uint8_t>(c ^ 0x5A)};
+}
+
+// A ZQM file of the given textures, all with Palette(); data offsets follow
+// from 24 + 40 and 812 + pixels per record.
+Bytes Zqm(const std::vector<Texture>& textures) {
+  ByteBuilder file;
+  file.Fill(16, 0).U8(static_cast<std::uint8_t>(textures.size())).Fill(7, 0);
+  for (const Texture& texture : textures) {
+    file.I32(texture.width).I32(texture.height).Text("t", 31).U8(0);
+    file.Raw(Palette()).Raw(texture.pixels).Fill(4, 0xCC);
+  }
+  return file.bytes();
+}
+
+TextureEntry Entry(std::int32_t width, std::int32_t height, std::uint64_t dataOffset = 64) {
+  TextureEntry entry;
+  entry.name = "t";
+  entry.width = width;
+  entry.height = height;
+  entry.dataOffset = dataOffset;
+  return entry;
+}
+
+Bytes Export(const Bytes& zqm, const TextureEntry& entry) {
+  TempDir dir;
+  test::WriteFileBytes(dir / "in.zqm", zqm);
+  {
+    CFile target(dir / "out.bmp", CFile::modeCreate | CFile::modeWrite);
+    CFile source(dir / "in.zqm", CFile::modeRead);
+    ExportTextureBitmap(source, entry, target);
+  }
+  return test::ReadFileBytes(dir / "out.bmp");
+}
+
+std::uint32_t Le32(const Bytes& bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]) |
+                                    static_cast<unsigned char>(bytes[at + 1]) << 8 |
+                                    static_cast<unsigned char>(bytes[at + 2]) << 16 |
+                                    static_cast<unsigned char>(bytes[at + 3]) << 24);
+}
+
+TEST(Export, WritesTheHeadersColourTableAndPaddedRows) {
+  struct Case {
+    std::int32_t width, height;
+    Bytes pixels;
+    Bytes storedRows;  // what follows the colour table, before the two zeros
+  };
+  const Case cases[] = {
+      {4, 2, "abcdefgh", "abcdefgh"},
+      {3, 3, "abcdefghi", Bytes("abc\0def\0ghi\0", 12)},
+      {5, 1, "abcde", Bytes("abcde\0\0\0", 8)},
+      {0, 0, "", ""},
+      {6, 0, "", ""},
+      {0, 6, "", ""},
+  };
+  for (const Case& c : cases) {
+    const Bytes bmp = Export(Zqm({{c.width, c.height, c.pixels}}), Entry(c.width, c.height));
+    const std::string where = std::to_string(c.width) + " x " + std::to_string(c.height);
+    ASSERT_EQ(bmp.size(), 1078 + c.storedRows.size() + 2) << where;
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(Le32(bmp, 2), bmp.size()) << where;
+    EXPECT_EQ(Le32(bmp, 10), 1078u);
+    EXPECT_EQ(Le32(bmp, 14), 40u);
+    EXPECT_EQ(Le32(bmp, 18), static_cast<std::uint32_t>(c.width));
+    EXPECT_EQ(Le32(bmp, 22), 0u - static_cast<std::uint32_t>(c.height)) << where;
+    EXPECT_EQ(bmp.substr(26, 4), Bytes("\1\0\x08\0", 4));
+    EXPECT_EQ(Le32(bmp, 30), 0u);
+    EXPECT_EQ(Le32(bmp, 34), c.storedRows.size() + 2) << where;
+    EXPECT_EQ(bmp.substr(38, 16), Bytes(16, '\0'));
+    EXPECT_EQ(bmp.substr(1078, c.storedRows.size()), c.storedRows) << where;
+    EXPECT_EQ(bmp.substr(bmp.size() - 2), Bytes(2, '\0'));
+  }
+  // 4 x 2: biHeight -2 as bytes, and palette entry 0x10 as blue, green, red, 0.
+  const Bytes bmp = Export(Zqm({{4, 2, "abcdefgh"}}), Entry(4, 2));
+  EXPECT_EQ(bmp.substr(22, 4), "\xFE\xFF\xFF\xFF");
+  EXPECT_EQ(bmp.substr(54 + 4 * 0x10, 4), Bytes("\x4A\xEF\x10\0", 4));
+}
+
+TEST(Export, RefusesSizesABitmapCannotDescribeAndTheOpenZqmAsTarget) {
+  TempDir dir;
+  test::WriteFileBytes(dir / "a.zqm", "zqm");
+  const std::pair<std::int32_t, std::int32_t> refused[] = {
+      {-1, 4}, {4, -1}, {INT32_MIN, 1}, {INT32_MAX, 1}, {46341, 46341}, {65536, 32768}};
+  for (const auto& [width, height] : refused) {
+    EXPECT_EQ(CheckExport(Entry(width, height), dir / "a.zqm", dir / "b.bmp"),
+              ExportRefusal::sizeNotDescribable)
+        << width << " x " << height;
+  }
+  EXPECT_EQ(ExportRefusalText(ExportRefusal::sizeNotDescribable, Entry(-1, 4)),
+            "The texture t is -1 x 4 pixels, a size a BMP file cannot describe. It cannot be "
+            "exported.");
+  // The largest texture that fits: stride * height + 1080 = 2^31 - 1.
+  EXPECT_EQ(CheckExport(Entry(4, (INT32_MAX - 1080) / 4), dir / "a.zqm", dir / "b.bmp"),
+            ExportRefusal::none);
+  EXPECT_EQ(CheckExport(Entry(0, 0), dir / "a.zqm", dir / "b.bmp"), ExportRefusal::none);
+
+  std::filesystem::create_hard_link(dir / "a.zqm", dir / "link.bmp");
+  for (const auto& target : {dir / "a.zqm", dir.path() / "." / "a.zqm", dir / "link.bmp"}) {
+    EXPECT_EQ(CheckExport(Entry(4, 2), dir / "a.zqm", target), ExportRefusal::targetIsSource)
+        << target;
+  }
+  EXPECT_EQ(ExportRefusalText(ExportRefusal::targetIsSource, Entry(4, 2)),
+            "The bitmap cannot be saved over the open ZQM file. Choose another file name.");
+}
+
+// A bitmap header of 34 bytes with the given fields, the rest zero.
+Bytes BitmapHeader(std::int32_t width, std::int32_t height, std::uint16_t bits = 8,
+                   std::int32_t infoSize = 40, std::int32_t offBits = 1078,
+                   std::int32_t compression = 0) {
+  return ByteBuilder()
+      .Raw("BM").U32(0).U32(0).I32(offBits).I32(infoSize).I32(width).I32(height)
+      .U16(1).U16(bits).I32(compression)
+      .bytes();
+}
+
+TEST(ReplacementCheck, ComparesSizeDepthAndWhatTheWriteBackCanRead) {
+  struct Case {
+    std::string title;
+    Bytes bitmap;
+    std::int32_t width, height;
+    BitmapFit fit;
+  };
+  const Bytes headerOf29 = BitmapHeader(64, 32).substr(0, 29);
+  const Case cases[] = {
+      {"bottom-up", BitmapHeader(64, 32), 64, 32, BitmapFit::fits},
+      {"top-down", BitmapHeader(64, -32), 64, 32, BitmapFit::fits},
+      {"negative width", BitmapHeader(-64, 32), 64, 32, BitmapFit::wrongSizeOrDepth},
+      {"height off by one", BitmapHeader(64, 33), 64, 32, BitmapFit::wrongSizeOrDepth},
+      {"24 bits", BitmapHeader(64, 32, 24), 64, 32, BitmapFit::wrongSizeOrDepth},
+      {"4 bits", BitmapHeader(64, 32, 4), 64, 32, BitmapFit::wrongSizeOrDepth},
+      {"no BM signature", "XY" + BitmapHeader(64, 32).substr(2), 64, 32, BitmapFit::fits},
+      {"height 0 takes 0", BitmapHeader(8, 0), 8, 0, BitmapFit::fits},
+      {"height 0 refuses 1", BitmapHeader(8, 1), 8, 0, BitmapFit::wrongSizeOrDepth},
+      {"a texture of negative height matches nothing", BitmapHeader(8, -5), 8, -5,
+       BitmapFit::wrongSizeOrDepth},
+      {"a texture of negative width matches nothing", BitmapHeader(-8, 5), -8, 5,
+       BitmapFit::wrongSizeOrDepth},
+      {"29 bytes: bit count from one byte", headerOf29, 64, 32, BitmapFit::fits},
+      {"28 bytes: bit count 0", headerOf29.substr(0, 28), 64, 32, BitmapFit::wrongSizeOrDepth},
+      {"empty file", "", 0, 0, BitmapFit::wrongSizeOrDepth},
+      {"124-byte header", BitmapHeader(64, 32, 8, 124, 14 + 124 + 1024), 64, 32, BitmapFit::fits},
+      {"12-byte core header", BitmapHeader(64, 32, 8, 12, 14 + 12 + 768), 64, 32,
+       BitmapFit::unsupportedHeader},
+      {"RLE8", BitmapHeader(64, 32, 8, 40, 1078, 1), 64, 32, BitmapFit::compressed},
+      {"pixels inside the header", BitmapHeader(64, 32, 8, 40, 53), 64, 32,
+       BitmapFit::pixelsInHeader},
+      {"no colour table", BitmapHeader(64, 32, 8, 40, 54), 64, 32, BitmapFit::fits},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    test::WriteFileBytes(dir / "c.bmp", c.bitmap);
+    CFile bitmap(dir / "c.bmp", CFile::modeRead);
+    bitmap.Seek(5, CFile::begin);  // the check finds its fields from any position
+    EXPECT_EQ(CheckReplacementBitmap(bitmap, Entry(c.width, c.height)), c.fit) << c.title;
+  }
+  EXPECT_EQ(BitmapFitText(BitmapFit::wrongSizeOrDepth),
+            "The imported image must be a 256-color bitmap and must match the dimensions of the "
+            "original bitmap!");
+  for (BitmapFit fit : {BitmapFit::unsupportedHeader, BitmapFit::compressed, BitmapFit::pixelsInHeader}) {
+    EXPECT_NE(BitmapFitText(fit).find("uncompressed 8-bit (256-color) BMP"), std::string::npos);
+  }
+}
+
+PreviewRaster Raster(const Bytes& zqm, std::int32_t width, std::int32_t height, RasterRect visible,
+                     std::uint64_t dataOffset = 64) {
+  TempDir dir;
+  test::WriteFileBytes(dir / "p.zqm", zqm);
+  CFile file(dir / "p.zqm", CFile::modeRead);
+  return ReadPreviewRaster(file, width, height, dataOffset, visible);
+}
+
+TEST(PreviewRaster, PlacesPixelsRowByRowWithTheirPaletteColours) {
+  const Bytes sixPixels("\0\1\2\3\4\7", 6);
+  const PreviewRaster wide = Raster(Zqm({{3, 2, sixPixels}}), 3, 2, {0, 0, 300, 250});
+  ASSERT_EQ(wide.columns, 3);
+  ASSERT_EQ(wide.rows, 2);
+  EXPECT_EQ(wide.At(2, 0), PaletteColour(2));  // pixel number 2
+  EXPECT_EQ(wide.At(0, 1), PaletteColour(3));  // pixel number 3
+  EXPECT_EQ(wide.At(2, 1), (Rgb{7, 248, 7 ^ 0x5A}));
+
+  const PreviewRaster tall = Raster(Zqm({{2, 3, sixPixels}}), 2, 3, {0, 0, 300, 250});
+  EXPECT_EQ(tall.At(0, 1), PaletteColour(2));
+  EXPECT_EQ(tall.At(1, 2), PaletteColour(7));
+
+  // Only the requested rectangle: columns 1 and 2 of row 1.
+  const PreviewRaster part = Raster(Zqm({{3, 2, sixPixels}}), 3, 2, {1, 1, 5, 5});
+  ASSERT_EQ(part.columns, 2);
+  ASSERT_EQ(part.rows, 1);
+  EXPECT_EQ(part.At(0, 0), PaletteColour(4));
+  EXPECT_EQ(part.At(1, 0), PaletteColour(7));
+}
+
+TEST(PreviewRaster, AFileThatEndsEarlyRepeatsTheLastIndexOrUsesEntryZero) {
+  const Bytes full = Zqm({{4, 4, "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F"}});
+  // Cut after pixel 5: every later pixel has pixel 5's colour, even in a
+  // rectangle that does not contain pixel 5.
+  const Bytes cut = full.substr(0, 64 + 768 + 6);
+  const PreviewRaster lower = Raster(cut, 4, 4, {2, 2, 2, 2});
+  for (const Rgb& pixel : lower.pixels) EXPECT_EQ(pixel, PaletteColour(0x15));
+  EXPECT_EQ(Raster(cut, 4, 4, {0, 0, 4, 4}).At(1, 1), PaletteColour(0x15));
+  EXPECT_EQ(Raster(cut, 4, 4, {0, 0, 4, 4}).At(0, 1), PaletteColour(0x14));
+
+  // Cut inside entry 0 of the palette: every pixel is entry 0 with its
+  // missing components 0.
+  const PreviewRaster palette = Raster(full.substr(0, 64 + 2), 4, 4, {0, 0, 4, 4});
+  for (const Rgb& pixel : palette.pixels) EXPECT_EQ(pixel, (Rgb{0, 255, 0}));
+  // Nothing of the texture in the file at all.
+  for (const Rgb& pixel : Raster(full.substr(0, 20), 4, 4, {0, 0, 4, 4}).pixels) {
+    EXPECT_EQ(pixel, Rgb{});
+  }
+}
+
+TEST(PreviewRaster, SizesOfZeroOrLessGiveNothingAndHugeOnesOnlyTheVisiblePart) {
+  const Bytes zqm = Zqm({{2, 2, "abcd"}});
+  for (const auto& [width, height] : {std::pair{0, 5}, {5, 0}, {-2, -2}, {-1, 4}}) {
+    const PreviewRaster raster = Raster(zqm, width, height, {0, 0, 300, 250});
+    EXPECT_EQ(raster.columns * raster.rows, 0);
+    EXPECT_TRUE(raster.pixels.empty());
+  }
+  const PreviewRaster huge = Raster(zqm, 46341, 46341, {0, 0, 300, 250});
+  EXPECT_EQ(huge.columns, 300);
+  EXPECT_EQ(huge.rows, 250);
+  EXPECT_EQ(huge.At(0, 0), PaletteColour('a'));
+  // Past the end of the file: the file's last byte, the record's trailer.
+  EXPECT_EQ(huge.At(299, 249), PaletteColour(0xCC));
+}
+
+// A bitmap with a colour table of entries colourTable at 14 + infoSize and
+// the pixel rows at offBits; the table's entry c is (blue c, green 2c, red 3c).
+Bytes Bitmap(std::int32_t width, std::int32_t height, std::int32_t infoSize, int entries,
+             std::int32_t offBits, const Bytes& rows) {
+  ByteBuilder file;
+  file.Raw("BM").U32(0).U32(0).I32(offBits).I32(infoSize).I32(width).I32(height).U16(1).U16(8);
+  file.Fill(static_cast<std::size_t>(14 + infoSize) - file.size(), 0);
+  for (int c = 0; c < entries; ++c) file.U8(c).U8(2 * c).U8(3 * c).U8(0xEE);
+  file.Fill(static_cast<std::size_t>(offBits) - file.size(), 0xDD);
+  return file.Raw(rows).bytes();
+}
+
+struct WriteBackResult {
+  Bytes palette;
+  Bytes pixels;
+};
+
+WriteBackResult WriteBack(std::int32_t width, std::int32_t height, const Bytes& bitmap) {
+  TempDir dir;
+  test::WriteFileBytes(dir / "w.zqm", Zqm({{width, height, Bytes(width * height, '\x77')}}));
+  test::WriteFileBytes(dir / "r.bmp", bitmap);
+  auto table = std::make_unique<TextureTable>();
+  LoadTextureDirectory(dir / "w.zqm", *table);
+  table->entries[0].replace = true;
+  table->entries[0].replacementPath = dir / "r.bmp";
+  WriteBackReplacements(dir / "w.zqm", *table);
+  const Bytes zqm = test::ReadFileBytes(dir / "w.zqm");
+  return {zqm.substr(64, 768), zqm.substr(64 + 768, width * height)};
+}
+
+Bytes ExpectedPalette(int entries) {
+  ByteBuilder palette;
+  for (int c = 0; c < 256; ++c) {
+    if (c < entries) {
+      palette.U8(3 * c).U8(2 * c).U8(c);
+    } else {
+      palette.Fill(3, 0);
+    }
+  }
+  return palette.bytes();
+}
+
+TEST(WriteBack, TakesTheColourTableAndRowsWhereTheHeadersPlaceThem) {
+  const Bytes rows("ab\0\0cd\0\0", 8);  // 2 x 2, rows padded to 4 bytes
+  struct Case {
+    std::string title;
+    Bytes bitmap;
+    int entries;
+    Bytes pixels;
+  };
+  const Case cases[] = {
+      {"256 colours, bottom-up", Bitmap(2, 2, 40, 256, 1078, rows), 256, "cdab"},
+      {"256 colours, top-down", Bitmap(2, -2, 40, 256, 1078, rows), 256, "abcd"},
+      {"16 colours", Bitmap(2, 2, 40, 16, 118, rows), 16, "cdab"},
+      {"no colour table", Bitmap(2, 2, 40, 0, 54, rows), 0, "cdab"},
+      {"pixels at 1080, not 1078", Bitmap(2, -2, 40, 256, 1080, rows), 256, "abcd"},
+      {"124-byte header, 20 colours", Bitmap(2, 2, 124, 20, 14 + 124 + 80, rows), 20, "cdab"},
+      {"more than 256 entries are not taken", Bitmap(2, -2, 40, 300, 54 + 1200, rows), 256, "abcd"},
+      {"cut inside the last row", Bitmap(2, -2, 40, 256, 1078, rows).substr(0, 1078 + 5), 256, "abcc"},
+  };
+  for (const Case& c : cases) {
+    const WriteBackResult result = WriteBack(2, 2, c.bitmap);
+    EXPECT_EQ(result.palette, ExpectedPalette(c.entries)) << c.title;
+    EXPECT_EQ(result.pixels, c.pixels) << c.title;
+  }
+}
+
+TEST(WriteBack, TellsEachRowAndOpensNothingWhenNothingIsStaged) {
+  TempDir dir;
+  auto table = std::make_unique<TextureTable>();
+  table->count = 3;
+  std::vector<int> done;
+  WriteBackReplacements(dir / "never-opened.zqm", *table, [&done](int row) { done.push_back(row); });
+  EXPECT_EQ(done, (std::vector<int>{0, 1, 2}));
+  EXPECT_FALSE(std::filesystem::exists(dir / "never-opened.zqm"));
+}
+
+}  // namespace
+}  // namespace skinloft
