@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
   g++ cmake make
   googletest libgtest-dev
+  libwxgtk3.2-dev
+  # the dialog tests run under a virtual X server
+  xvfb xauth
 )
 
 missing=()

@@ -6,9 +6,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 
 jobs=$(nproc)
+# The dialog tests need an X server: one virtual server for the whole run.
+run_tests() {
+  xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" \
+    ctest --test-dir "$1" --output-on-failure --parallel "$jobs"
+}
+
 "$root/scripts/build.sh" "$root/build"
-ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+run_tests "$root/build"
 
 "$root/scripts/build.sh" "$root/build-sanitize" -DSKINLOFT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs"
+  LSAN_OPTIONS=suppressions="$root/scripts/lsan-suppressions.txt" \
+  run_tests "$root/build-sanitize"

@@ -1,0 +1,34 @@
+// The application object: starts the main dialog, ends with it, and reports
+// every failure that leaves a command.
+#pragma once
+
+#include <wx/app.h>
+
+namespace skinloft {
+
+class CFileException;
+
+class CTextureToolApp : public wxApp {
+ public:
+  bool OnInit() override;
+
+  // Every event handler runs through here: a file failure or a lack of
+  // memory that leaves a handler is reported, and the dialog carries on.
+  void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
+                        wxEvent& event) const override;
+  // Turns F1, in any of the program's windows, into the help command.
+  int FilterEvent(wxEvent& event) override;
+
+  // The message boxes of the failure reports, owned by the main dialog.
+  void ReportFileException(const CFileException& error) const;
+  void ReportOutOfMemory() const;
+
+ private:
+  void OnHelp(wxCommandEvent& event);
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace skinloft
+
+wxDECLARE_APP(skinloft::CTextureToolApp);

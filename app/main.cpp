@@ -1,0 +1,4 @@
+// The entry point of the dialog program.
+#include "TextureToolApp.h"
+
+wxIMPLEMENT_APP(skinloft::CTextureToolApp);

@@ -1,0 +1,63 @@
+// Helpers for driving the real dialogs under an X server: running a dialog
+// modally while a test acts on it, answering message boxes, simulated input.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include <functional>
+#include <typeinfo>
+
+namespace skinloft::test {
+
+// Shows dialog modally, runs actions from inside its modal loop and returns
+// what ShowModal returned. A dialog still open after timeoutMs is ended with
+// wxID_ABORT and the test fails, so a key that does not work cannot hang
+// the suite.
+int RunModal(wxDialog& dialog, const std::function<void()>& actions, int timeoutMs = 5000);
+
+// Lets the windowing system deliver what was simulated, for up to ms.
+void Settle(int ms = 150);
+
+// Simulated keys and clicks go to the window under the pointer, since there
+// is no window manager to give one the focus: this puts the pointer there.
+void PointAt(wxWindow& window);
+void ClickOn(wxWindow& window);
+void PressKey(int keyCode);
+
+// A dialog of the program's own of type T, answered with id.
+template <typename T>
+class ExpectDialog : public wxModalExpectation {
+ public:
+  explicit ExpectDialog(int id) : m_id(id) {}
+
+ protected:
+  int Invoke(wxDialog* dialog) const override {
+    return dynamic_cast<T*>(dialog) ? m_id : wxID_NONE;
+  }
+  wxString GetDefaultDescription() const override { return typeid(T).name(); }
+
+ private:
+  int m_id;
+};
+
+// A message box with exactly this text, caption, icon and owner, and only
+// an OK button; answered with OK.
+class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox> {
+ public:
+  ExpectMessageBox(wxString message, wxString caption, long icon, const wxWindow* owner)
+      : m_message(std::move(message)), m_caption(std::move(caption)), m_icon(icon), m_owner(owner) {}
+
+ protected:
+  int OnInvoked(wxMessageDialog* box) const override;
+
+ private:
+  wxString m_message;
+  wxString m_caption;
+  long m_icon;
+  const wxWindow* m_owner;
+};
+
+}  // namespace skinloft::test

@@ -1,0 +1,182 @@
+// The main dialog and the About box as the user meets them: the start
+// state, the keys that end the dialog, the About box, failure reports, F1.
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <cerrno>
+
+#include "AboutDlg.h"
+#include "DialogTemplates.h"
+#include "File.h"
+#include "GuiSupport.h"
+#include "TextureToolApp.h"
+#include "TextureToolDlg.h"
+
+namespace skinloft {
+namespace {
+
+using test::ExpectMessageBox;
+using test::RunModal;
+
+wxWindow& Control(wxDialog& dialog, int id) {
+  wxWindow* window = dialog.FindWindow(id);
+  if (window == nullptr) throw std::runtime_error("no control " + std::to_string(id));
+  return *window;
+}
+
+wxString Text(wxDialog& dialog, int id) { return Control(dialog, id).GetLabel(); }
+
+// The application's name: the test executable's file name, as the program's
+// is its own.
+wxString AppName() { return wxTheApp->GetAppName(); }
+
+class MainDialog : public testing::Test {
+ protected:
+  void SetUp() override { wxTheApp->SetTopWindow(&m_dialog); }
+  void TearDown() override { wxTheApp->SetTopWindow(nullptr); }
+
+  CTextureToolDlg m_dialog;
+};
+
+TEST_F(MainDialog, StartsEmptyWithOnlyOpenAndAboutEnabled) {
+  RunModal(m_dialog, [this] {
+    EXPECT_EQ(m_dialog.GetTitle(), "Skinloft");
+    EXPECT_EQ(static_cast<wxTextCtrl&>(Control(m_dialog, IDC_MODEL_PATH)).GetValue(), "");
+    EXPECT_EQ(static_cast<wxTextCtrl&>(Control(m_dialog, IDC_REPLACEMENT_PATH)).GetValue(), "");
+    EXPECT_EQ(static_cast<wxListBox&>(Control(m_dialog, IDC_TEXTURE_LIST)).GetCount(), 0u);
+    EXPECT_EQ(Text(m_dialog, IDC_FILENAME_LABEL), "Filename:");
+    EXPECT_EQ(Text(m_dialog, IDC_DIMENSIONS_LABEL), "Dimensions:");
+    for (int id : {IDC_SAVE, IDC_CLEAR, IDC_IMPORT, IDC_EXPORT}) {
+      EXPECT_FALSE(Control(m_dialog, id).IsEnabled()) << id;
+    }
+    EXPECT_TRUE(Control(m_dialog, IDC_OPEN).IsEnabled());
+    EXPECT_TRUE(Control(m_dialog, IDC_ABOUT).IsEnabled());
+    EXPECT_EQ(wxWindow::FindFocus(), &Control(m_dialog, IDC_OPEN));
+    EXPECT_TRUE(static_cast<wxTextCtrl&>(Control(m_dialog, IDC_MODEL_PATH)).IsEditable() == false);
+
+    // Clicking a disabled button does nothing: no dialog appears.
+    test::ClickOn(Control(m_dialog, IDC_EXPORT));
+    EXPECT_TRUE(m_dialog.IsModal());
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+TEST_F(MainDialog, HasTheTemplateSizeAndLayout) {
+  const wxSize client = m_dialog.GetClientSize();
+  EXPECT_EQ(client, m_dialog.ConvertDialogToPixels(wxSize(314, 290)));
+  const wxRect preview = Control(m_dialog, IDC_PREVIEW).GetRect();
+  EXPECT_EQ(preview.GetPosition(), m_dialog.ConvertDialogToPixels(wxPoint(116, 79)));
+  EXPECT_EQ(preview.GetSize(), m_dialog.ConvertDialogToPixels(wxSize(183, 150)));
+  EXPECT_FALSE(m_dialog.HasFlag(wxRESIZE_BORDER));
+  EXPECT_FALSE(m_dialog.HasFlag(wxMAXIMIZE_BOX));
+}
+
+TEST_F(MainDialog, EnterInTheListEndsTheDialogAsOk) {
+  const int result = RunModal(m_dialog, [this] {
+    test::PointAt(m_dialog);
+    Control(m_dialog, IDC_TEXTURE_LIST).SetFocus();
+    test::PressKey(WXK_RETURN);
+  });
+  EXPECT_EQ(result, wxID_OK);
+}
+
+TEST_F(MainDialog, EnterInAPathBoxEndsTheDialogAsOk) {
+  const int result = RunModal(m_dialog, [this] {
+    test::PointAt(m_dialog);
+    Control(m_dialog, IDC_MODEL_PATH).SetFocus();
+    test::PressKey(WXK_RETURN);
+  });
+  EXPECT_EQ(result, wxID_OK);
+}
+
+TEST_F(MainDialog, EscapeEndsTheDialogAsCancel) {
+  const int result = RunModal(m_dialog, [this] {
+    test::PointAt(m_dialog);
+    Control(m_dialog, IDC_TEXTURE_LIST).SetFocus();
+    test::PressKey(WXK_ESCAPE);
+  });
+  EXPECT_EQ(result, wxID_CANCEL);
+}
+
+TEST_F(MainDialog, EnterOnAButtonClicksItInsteadOfEndingTheDialog) {
+  RunModal(m_dialog, [this] {
+    test::PointAt(m_dialog);
+    Control(m_dialog, IDC_ABOUT).SetFocus();
+    wxTEST_DIALOG(test::PressKey(WXK_RETURN),
+                  test::ExpectDialog<CAboutDlg>(wxID_OK));
+    EXPECT_TRUE(m_dialog.IsModal());
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+TEST_F(MainDialog, TheAboutButtonAndTheMenuItemOpenTheSameBox) {
+  RunModal(m_dialog, [this] {
+    wxTEST_DIALOG(test::ClickOn(Control(m_dialog, IDC_ABOUT)),
+                  test::ExpectDialog<CAboutDlg>(wxID_OK));
+    wxCommandEvent menuItem(wxEVT_MENU, IDM_ABOUTBOX);
+    wxTEST_DIALOG(m_dialog.ProcessWindowEvent(menuItem),
+                  test::ExpectDialog<CAboutDlg>(wxID_OK));
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+TEST_F(MainDialog, TheAboutBoxClosesWithEnterEscapeAndClose) {
+  RunModal(m_dialog, [this] {
+    for (const auto& close : std::vector<std::function<void(CAboutDlg&)>>{
+             [](CAboutDlg&) { test::PressKey(WXK_RETURN); },
+             [](CAboutDlg&) { test::PressKey(WXK_ESCAPE); },
+             [](CAboutDlg& about) { test::ClickOn(*about.FindWindow(wxID_OK)); }}) {
+      CAboutDlg about;
+      EXPECT_EQ(about.GetTitle(), "Skinloft");
+      EXPECT_EQ(about.FindWindow(wxID_OK)->GetLabel(), "Close");
+      RunModal(about, [&about, &close] {
+        test::PointAt(about);
+        close(about);
+      });
+    }
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+TEST_F(MainDialog, AFileFailureInAHandlerIsReportedAndTheDialogCarriesOn) {
+  constexpr int kFailingCommand = wxID_HIGHEST + 1;
+  m_dialog.Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
+    throw CFileException(CFileException::fileNotFound, ENOENT, "/x/y.zqm");
+  }, kFailingCommand);
+  m_dialog.Bind(wxEVT_BUTTON, [](wxCommandEvent&) -> void { throw std::bad_alloc(); },
+                kFailingCommand + 1);
+
+  RunModal(m_dialog, [this] {
+    EXPECT_EQ(AppName(), "gui_tests");
+    wxCommandEvent failing(wxEVT_BUTTON, kFailingCommand);
+    wxTEST_DIALOG(m_dialog.ProcessWindowEvent(failing),
+                  ExpectMessageBox("/x/y.zqm was not found.", AppName(), wxICON_ERROR, &m_dialog));
+    wxCommandEvent noMemory(wxEVT_BUTTON, kFailingCommand + 1);
+    wxTEST_DIALOG(m_dialog.ProcessWindowEvent(noMemory),
+                  ExpectMessageBox("Out of memory.", AppName(), wxICON_EXCLAMATION, &m_dialog));
+    EXPECT_TRUE(m_dialog.IsModal());
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+TEST_F(MainDialog, F1SaysThatHelpCannotBeLaunched) {
+  RunModal(m_dialog, [this] {
+    test::PointAt(m_dialog);
+    wxTEST_DIALOG(test::PressKey(WXK_F1),
+                  ExpectMessageBox("Failed to launch help.", AppName(), wxICON_EXCLAMATION, &m_dialog));
+    CAboutDlg about;
+    RunModal(about, [&about] {
+      test::PointAt(about);
+      wxTEST_DIALOG(test::PressKey(WXK_F1),
+                    ExpectMessageBox("Failed to launch help.", AppName(), wxICON_EXCLAMATION, &about));
+      about.EndModal(wxID_OK);
+    });
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+}  // namespace
+}  // namespace skinloft
