@@ -1,5 +1,7 @@
 #include "Text.h"
 
+#include <wx/strconv.h>
+
 #include <array>
 
 #include "resource.h"
@@ -22,7 +24,9 @@ wxString FromWindows1252(std::string_view bytes) {
   text.reserve(bytes.size());
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    text += (byte >= 0x80 && byte < 0xA0) ? wxUniChar(kCp1252High[byte - 0x80]) : wxUniChar(byte);
+    const unsigned int codePoint =
+        (byte >= 0x80 && byte < 0xA0) ? static_cast<unsigned int>(kCp1252High[byte - 0x80]) : byte;
+    text += wxUniChar(codePoint);
   }
   return text;
 }
@@ -35,6 +39,34 @@ wxString DisplayText(std::string_view bytes) {
   if (bytes.empty()) return {};
   const wxString utf8 = wxString::FromUTF8(bytes.data(), bytes.size());
   return utf8.empty() ? FromWindows1252(bytes) : utf8;
+}
+
+wxString DisplayName(const wxString& fileName) {
+  constexpr std::size_t kLongest = 11;
+  constexpr std::size_t kKept = 9;
+  const wxScopedCharBuffer bytes = fileName.utf8_str();
+  if (bytes.length() <= kLongest) return fileName;
+  std::size_t cut = kKept;
+  while (cut > 0 && (static_cast<unsigned char>(bytes.data()[cut]) & 0xC0) == 0x80) --cut;
+  return wxString::FromUTF8(bytes.data(), cut) + "...";
+}
+
+std::filesystem::path ToPath(const wxString& path) {
+#ifdef _WIN32
+  return std::filesystem::path(path.ToStdWstring());
+#else
+  const wxCharBuffer bytes = path.fn_str();
+  return std::filesystem::path(std::string(bytes.data(), bytes.length()));
+#endif
+}
+
+wxString FromPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return wxString(path.wstring());
+#else
+  const wxString text(path.c_str(), *wxConvFileName);
+  return text.empty() ? DisplayText(path.native()) : text;
+#endif
 }
 
 }  // namespace skinloft

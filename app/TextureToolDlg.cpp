@@ -1,7 +1,10 @@
 #include "TextureToolDlg.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
+#include <wx/evtloop.h>
 #include <wx/listbox.h>
+#include <wx/msgdlg.h>
 #include <wx/menu.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -12,6 +15,12 @@
 #endif
 
 #include "AboutDlg.h"
+#include "BitmapLayout.h"
+#include "File.h"
+#include "FileDialog.h"
+#include "ReplacementCheck.h"
+#include "TextureExport.h"
+#include "WriteBack.h"
 #include "DialogBuilder.h"
 #include "DialogTemplates.h"
 #include "Icons.h"
@@ -111,17 +120,127 @@ void CTextureToolDlg::OnContextMenu(wxContextMenuEvent&) {
 #endif
 }
 
-void CTextureToolDlg::OnOpen(wxCommandEvent&) {}
+void CTextureToolDlg::OnOpen(wxCommandEvent&) {
+  CFileDialog dialog(this, CFileDialog::open, "ZQM file (*.ZQM)|*.zqm");
+  if (dialog.ShowModal() != wxID_OK) return;
 
-void CTextureToolDlg::OnSelchangeTextureList(wxCommandEvent&) {}
+  m_textureList->Clear();
+  const wxString fullPath = dialog.GetPath();
+  const wxString displayName = DisplayName(dialog.GetFilename());
+  LoadTextureDirectory(ToPath(fullPath), m_textures);
 
-void CTextureToolDlg::OnImport(wxCommandEvent&) {}
+  m_modelPathEdit->ChangeValue(fullPath);
+  SetTitle(FormatText(IDS_TITLE_FMT, displayName, m_textures.count));
+  for (int row = 0; row < m_textures.count; ++row) {
+    m_textureList->Insert(DisplayText(m_textures.entries[row].name), static_cast<unsigned>(row));
+  }
+  // Selecting from here sends no selection event: the details keep showing
+  // the earlier selection until the user picks a line.
+  if (m_textures.count > 0) m_textureList->SetSelection(0);
+  for (int id : {IDC_SAVE, IDC_CLEAR, IDC_IMPORT, IDC_EXPORT}) FindWindow(id)->Enable();
+}
 
-void CTextureToolDlg::OnClear(wxCommandEvent&) {}
+void CTextureToolDlg::OnSelchangeTextureList(wxCommandEvent&) {
+  const int selected = m_textureList->GetSelection();
+  m_previewArea->Clear();
+  if (selected < 0) return;
 
-void CTextureToolDlg::OnSave(wxCommandEvent&) {}
+  m_current = selected;
+  const TextureEntry& entry = m_textures.entries[m_current];
+  m_filenameLabel->SetLabelText(FormatText(IDS_FILENAME_FMT, DisplayText(entry.name)));
+  m_dimensionsLabel->SetLabelText(FormatText(IDS_DIMENSIONS_FMT, entry.width, entry.height));
+  m_replacementPathEdit->ChangeValue(FromPath(entry.replacementPath));
+  DrawTexturePreview(m_current);
+}
 
-void CTextureToolDlg::OnExport(wxCommandEvent&) {}
+void CTextureToolDlg::DrawTexturePreview(int row) {
+  const TextureEntry& entry = m_textures.entries[row];
+  CFile file(ToPath(m_modelPathEdit->GetValue()), CFile::modeRead);
+  const PreviewRaster raster = ReadPreviewRaster(file, entry.width, entry.height, entry.dataOffset,
+                                                 m_previewArea->VisibleTexels());
+  file.Close();
+  m_previewArea->ShowPicture(raster);
+}
+
+bool CTextureToolDlg::RefuseUnlessCurrentRowIsOpen() {
+  if (m_current < m_textures.count) return false;
+  ShowRefusal(LoadText(IDS_SELECT_TEXTURE));
+  return true;
+}
+
+void CTextureToolDlg::ShowRefusal(const wxString& text) {
+  wxMessageBox(text, LoadText(IDS_ERROR_CAPTION), wxOK | wxICON_WARNING, this);
+}
+
+void CTextureToolDlg::OnImport(wxCommandEvent&) {
+  if (RefuseUnlessCurrentRowIsOpen()) return;
+  CFileDialog dialog(this, CFileDialog::open, "Windows Bitmap (*.BMP)|*.bmp");
+  if (dialog.ShowModal() != wxID_OK) return;
+
+  const wxString path = dialog.GetPath();
+  CFile bitmap(ToPath(path), CFile::modeRead);
+  TextureEntry& entry = m_textures.entries[m_current];
+  const BitmapFit fit = CheckReplacementBitmap(bitmap, entry);
+  if (fit != BitmapFit::fits) {
+    ShowRefusal(DisplayText(BitmapFitText(fit)));
+  } else {
+    entry.replace = true;
+    entry.replacementPath = ToPath(path);
+    m_replacementPathEdit->ChangeValue(path);
+  }
+  bitmap.Close();
+}
+
+void CTextureToolDlg::OnClear(wxCommandEvent&) {
+  if (RefuseUnlessCurrentRowIsOpen()) return;
+  TextureEntry& entry = m_textures.entries[m_current];
+  entry.replacementPath.clear();
+  entry.replace = false;
+  m_replacementPathEdit->ChangeValue(wxString());
+}
+
+void CTextureToolDlg::OnSave(wxCommandEvent&) {
+  const std::filesystem::path zqmPath = ToPath(m_modelPathEdit->GetValue());
+  // The title carries the progress and is put back when the command ends,
+  // whichever way it ends.
+  const TitleKeeper keeper(*this);
+  WriteBackReplacements(zqmPath, m_textures, [this](int row) { ShowSaveProgress(row); });
+  wxMessageBox(LoadText(IDS_SAVED), wxTheApp->GetAppName(), wxOK | wxICON_INFORMATION, this);
+}
+
+void CTextureToolDlg::ShowSaveProgress(int row) {
+  constexpr int kCells = 10;
+  const int filled = kCells * (row + 1) / m_textures.count;
+  const wxString bar = wxString('|', filled) + wxString('_', kCells - filled);
+  SetTitle(FormatText(IDS_PROGRESS_FMT, bar, 10 * filled));
+  // Lets the title and the windows repaint, but takes no input meanwhile.
+  if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
+}
+
+void CTextureToolDlg::OnExport(wxCommandEvent&) {
+  if (RefuseUnlessCurrentRowIsOpen()) return;
+  const TextureEntry& entry = m_textures.entries[m_current];
+  const std::filesystem::path zqmPath = ToPath(m_modelPathEdit->GetValue());
+  if (!FitsBitmapLayout(entry.width, entry.height)) {
+    ShowRefusal(DisplayText(ExportRefusalText(ExportRefusal::sizeNotDescribable, entry)));
+    return;
+  }
+  // No extension is added: a name typed without one is used as typed.
+  CFileDialog dialog(this, CFileDialog::save, "Bitmap (*.BMP)|*.bmp");
+  if (dialog.ShowModal() != wxID_OK) return;
+
+  const std::filesystem::path targetPath = ToPath(dialog.GetPath());
+  const ExportRefusal refusal = CheckExport(entry, zqmPath, targetPath);
+  if (refusal != ExportRefusal::none) {
+    ShowRefusal(DisplayText(ExportRefusalText(refusal, entry)));
+    return;
+  }
+  CFile target(targetPath, CFile::modeCreate | CFile::modeWrite);
+  CFile zqm(zqmPath, CFile::modeRead);
+  ExportTextureBitmap(zqm, entry, target);
+  target.Close();
+  zqm.Close();
+}
 
 void CTextureToolDlg::OnAbout(wxCommandEvent&) { ShowAboutBox(); }
 

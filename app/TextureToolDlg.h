@@ -25,9 +25,28 @@ class CTextureToolDlg : public wxDialog {
   int Current() const { return m_current; }
 
  private:
+  // Sets the dialog's title back when it goes.
+  class TitleKeeper {
+   public:
+    explicit TitleKeeper(wxDialog& dialog) : m_dialog(dialog), m_title(dialog.GetTitle()) {}
+    ~TitleKeeper() { m_dialog.SetTitle(m_title); }
+    TitleKeeper(const TitleKeeper&) = delete;
+    TitleKeeper& operator=(const TitleKeeper&) = delete;
+
+   private:
+    wxDialog& m_dialog;
+    wxString m_title;
+  };
+
   void DoDataExchange();
   void OnInitDialog();
   void ShowAboutBox();
+  void DrawTexturePreview(int row);
+  void ShowSaveProgress(int row);
+  // Export, Import and x act on the current row; after a smaller file was
+  // opened it may be a row the file does not hold, and they refuse.
+  bool RefuseUnlessCurrentRowIsOpen();
+  void ShowRefusal(const wxString& text);
 
   void OnSysCommand(wxCommandEvent& event);
   void OnContextMenu(wxContextMenuEvent& event);

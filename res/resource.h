@@ -21,6 +21,10 @@ inline constexpr unsigned IDS_BITMAP_PIXELS_IN_HEADER = 110;
 // Refusals of the export.
 inline constexpr unsigned IDS_EXPORT_SIZE_REFUSED = 111;  // %s name, %d width, %d height
 inline constexpr unsigned IDS_EXPORT_OVER_SOURCE = 112;
+// A command on a row that the open file does not hold.
+inline constexpr unsigned IDS_SELECT_TEXTURE = 113;
+// The caption of the program's own refusals.
+inline constexpr unsigned IDS_ERROR_CAPTION = 114;
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).

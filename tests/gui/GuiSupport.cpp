@@ -5,6 +5,9 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <chrono>
 
 namespace skinloft::test {
@@ -48,6 +51,23 @@ void PressKey(int keyCode) {
   wxUIActionSimulator simulator;
   simulator.Char(keyCode);
   Settle();
+}
+
+wxColour ScreenPixel(const wxPoint& point) {
+  // Straight from the server: the toolkit's own screen reading may return
+  // an older picture of the screen.
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return wxColour();
+  XImage* image = XGetImage(display, DefaultRootWindow(display), point.x, point.y, 1, 1, AllPlanes,
+                            ZPixmap);
+  wxColour colour;
+  if (image != nullptr) {
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    colour.Set((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return colour;
 }
 
 int ExpectMessageBox::OnInvoked(wxMessageDialog* box) const {

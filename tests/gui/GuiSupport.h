@@ -8,7 +8,13 @@
 #include <wx/testing.h>
 
 #include <functional>
+#include <ostream>
 #include <typeinfo>
+
+// Colours print as text in failures.
+inline void PrintTo(const wxColour& colour, std::ostream* out) {
+  *out << colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_str();
+}
 
 namespace skinloft::test {
 
@@ -26,6 +32,23 @@ void Settle(int ms = 150);
 void PointAt(wxWindow& window);
 void ClickOn(wxWindow& window);
 void PressKey(int keyCode);
+
+// The colour the X server shows at a point of the screen.
+wxColour ScreenPixel(const wxPoint& point);
+
+// The test hook of wxTEST_DIALOG, except that a dialog nobody expected is
+// reported and then answered with Cancel instead of shown: a failing test
+// never waits for a person to close it.
+class NeverShowingHook : public wxTestingModalHook {
+ public:
+  using wxTestingModalHook::wxTestingModalHook;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    const int result = wxTestingModalHook::Enter(dialog);
+    return result == wxID_NONE ? wxID_CANCEL : result;
+  }
+};
 
 // A dialog of the program's own of type T, answered with id.
 template <typename T>
@@ -61,3 +84,6 @@ class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessage
 };
 
 }  // namespace skinloft::test
+
+#undef wxTEST_DIALOG_HOOK_CLASS
+#define wxTEST_DIALOG_HOOK_CLASS skinloft::test::NeverShowingHook
