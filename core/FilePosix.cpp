@@ -49,6 +49,7 @@ CFileException::Cause CauseFromOsError(long osError) {
       return CFileException::fileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
+    case ELOOP:
       return CFileException::badPath;
     case EMFILE:
     case ENFILE:
@@ -63,6 +64,7 @@ CFileException::Cause CauseFromOsError(long osError) {
     case EIO:
       return CFileException::hardIO;
     case EWOULDBLOCK:
+    case ETXTBSY:
       return CFileException::sharingViolation;
     case ENOSPC:
     case EDQUOT:
@@ -103,17 +105,30 @@ void CFile::Open(const std::filesystem::path& path, unsigned openFlags) {
   // A folder is not a file the program can use, whatever the mode.
   if (S_ISDIR(status.st_mode)) closeAndFail(EISDIR);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) closeAndFail(errno);
-  if ((openFlags & modeCreate) && ::ftruncate(fd, 0) != 0) closeAndFail(errno);
+  // Devices and pipes (/dev/null, /dev/stdout) have no length to cut.
+  if ((openFlags & modeCreate) && S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) {
+    closeAndFail(errno);
+  }
 
+  // The descriptor is taken over last, so that nothing after this can fail
+  // and leave it open.
+  std::filesystem::path resolved;
+  try {
+    resolved = ResolvedPath(path);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  m_path = std::move(resolved);
   m_fd = fd;
-  m_path = ResolvedPath(path);
 }
 
 std::uint64_t CFile::Seek(std::int64_t offset, SeekPosition from) {
   const int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
   const off_t position = ::lseek(m_fd, static_cast<off_t>(offset), whence);
   if (position < 0) {
-    // lseek refuses a position before the start with EINVAL.
+    // lseek refuses with EINVAL a position before the start, or one beyond
+    // what the file system can address.
     if (errno == EINVAL) Throw(CFileException::badSeek, errno);
     ThrowOsError(errno);
   }

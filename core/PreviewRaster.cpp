@@ -49,7 +49,8 @@ PreviewRaster ReadPreviewRaster(CFile& file, std::int32_t width, std::int32_t he
   file.Read(palette.data(), palette.size());
 
   const std::uint64_t firstPixel = dataOffset + kPaletteBytes;
-  const unsigned char lastIndex = IndexPastTheEnd(file, firstPixel, file.GetLength());
+  const std::uint64_t fileLength = file.GetLength();
+  const unsigned char lastIndex = IndexPastTheEnd(file, firstPixel, fileLength);
 
   raster.columns = clip.columns;
   raster.rows = clip.rows;
@@ -59,8 +60,13 @@ PreviewRaster ReadPreviewRaster(CFile& file, std::int32_t width, std::int32_t he
     const std::uint64_t rowStart = firstPixel +
                                    static_cast<std::uint64_t>(clip.top + y) * static_cast<std::uint64_t>(width) +
                                    static_cast<std::uint64_t>(clip.left);
-    file.Seek(static_cast<std::int64_t>(rowStart), CFile::begin);
-    const std::size_t got = file.Read(indices.data(), indices.size());
+    // Rows past the end are not read at all: they could lie further than the
+    // file system lets a file position go.
+    std::size_t got = 0;
+    if (rowStart < fileLength) {
+      file.Seek(static_cast<std::int64_t>(rowStart), CFile::begin);
+      got = file.Read(indices.data(), indices.size());
+    }
     std::fill(indices.begin() + static_cast<std::ptrdiff_t>(got), indices.end(), lastIndex);
 
     Rgb* out = &raster.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(clip.columns)];

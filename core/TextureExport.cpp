@@ -75,6 +75,7 @@ void ExportTextureBitmap(CFile& source, const TextureEntry& entry, CFile& target
 
   // The pixels follow the palette in the ZQM file, so they are read in one
   // sequential run; each stored row is padded to the stride.
+  source.Seek(static_cast<std::int64_t>(entry.dataOffset + kPaletteBytes), CFile::begin);
   SequentialHeldReader pixels(source);
   const auto padding = static_cast<std::size_t>(RowStride(width) - width);
   std::vector<unsigned char> chunk(std::min<std::size_t>(kBlockBytes, static_cast<std::size_t>(width)));

@@ -11,11 +11,15 @@
 namespace skinloft {
 namespace {
 
-// The pixel count of a texture as its ZQM record holds it: a 32-bit product
-// that wraps, taken as signed.
-std::int64_t RecordPixelCount(const TextureEntry& entry) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(entry.width) *
-                                   static_cast<std::uint32_t>(entry.height));
+// The pixels a replacement writes: as many as the texture's ZQM record holds,
+// a 32-bit product that wraps, taken as signed. Both sides negative give a
+// positive product that addresses no bitmap row; such a texture passes no
+// check, and one staged anyway takes its palette only.
+std::int64_t ReplacedPixelCount(const TextureEntry& entry) {
+  if (entry.width <= 0 || entry.height <= 0) return 0;
+  const std::int32_t product = static_cast<std::int32_t>(static_cast<std::uint32_t>(entry.width) *
+                                                         static_cast<std::uint32_t>(entry.height));
+  return std::max<std::int32_t>(product, 0);
 }
 
 BitmapReadLayout ReadBitmapLayout(CFile& bitmap, std::int32_t textureHeight) {
@@ -56,9 +60,8 @@ void ReadReplacement(CFile& bitmap, const TextureEntry& entry, std::int64_t pixe
   const BitmapReadLayout layout = ReadBitmapLayout(bitmap, entry.height);
   const auto palette = ReadPalette(bitmap, layout);
   sink(palette.data(), palette.size());
-  // Both sides negative give a positive pixel count that addresses no row;
-  // such a texture passes no check, and a staged one gets its palette only.
-  if (pixelCount <= 0 || entry.width <= 0 || entry.height <= 0) return;
+  if (pixelCount == 0) return;
+  const auto bitmapLength = static_cast<std::int64_t>(bitmap.GetLength());
 
   const std::int64_t width = entry.width;
   const std::int64_t stride = RowStride(entry.width);
@@ -66,11 +69,19 @@ void ReadReplacement(CFile& bitmap, const TextureEntry& entry, std::int64_t pixe
   unsigned char holder = 0;
   for (std::int64_t row = 0, first = 0; first < pixelCount; ++row, first += width) {
     const std::int64_t storedRow = layout.topDown ? row : entry.height - 1 - row;
-    bitmap.Seek(layout.pixelOffset + storedRow * stride, CFile::begin);
+    const std::int64_t rowStart = layout.pixelOffset + storedRow * stride;
     const std::int64_t rowLength = std::min(width, pixelCount - first);
+    // A row past the end of the bitmap is all held pixels: it is neither
+    // sought (it may lie beyond what a file position can reach) nor read.
+    const bool pastTheEnd = rowStart >= bitmapLength;
+    if (!pastTheEnd) bitmap.Seek(rowStart, CFile::begin);
     for (std::int64_t done = 0; done < rowLength;) {
       const auto take = static_cast<std::size_t>(std::min<std::int64_t>(rowLength - done, kBlockBytes));
-      ReadHeld(bitmap, chunk.data(), take, holder);
+      if (pastTheEnd) {
+        std::fill_n(chunk.data(), take, holder);
+      } else {
+        ReadHeld(bitmap, chunk.data(), take, holder);
+      }
       sink(chunk.data(), take);
       done += static_cast<std::int64_t>(take);
     }
@@ -80,8 +91,8 @@ void ReadReplacement(CFile& bitmap, const TextureEntry& entry, std::int64_t pixe
 void WriteBackRow(const std::filesystem::path& path, const TextureEntry& entry) {
   CFile bitmap(entry.replacementPath, CFile::modeRead);
   CFile zqm(path, CFile::modeWrite);
-  const std::int64_t pixelCount = RecordPixelCount(entry);
-  const std::uint64_t rowBytes = kPaletteBytes + static_cast<std::uint64_t>(std::max<std::int64_t>(pixelCount, 0));
+  const std::int64_t pixelCount = ReplacedPixelCount(entry);
+  const std::uint64_t rowBytes = kPaletteBytes + static_cast<std::uint64_t>(pixelCount);
 
   if (rowBytes <= kMaxBufferedReplacementBytes) {
     // Everything is read before the first byte is written: a bitmap that

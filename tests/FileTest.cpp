@@ -189,6 +189,12 @@ TEST(File, AFolderIsNoFile) {
   EXPECT_EQ(error.m_cause, CFileException::accessDenied);
 }
 
+TEST(File, CreatingADeviceWritesToItWithoutCuttingIt) {
+  CFile file("/dev/null", CFile::modeCreate | CFile::modeWrite);
+  file.Write("abc", 3);
+  file.Close();
+}
+
 TEST(File, AWriteTheDiskRefusesIsDiskFull) {
   CFile file("/dev/full", CFile::modeWrite);
   const CFileException error = CatchFileException([&] { file.Write("abc", 3); });

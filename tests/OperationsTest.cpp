@@ -265,6 +265,12 @@ TEST(PreviewRaster, SizesOfZeroOrLessGiveNothingAndHugeOnesOnlyTheVisiblePart) {
   EXPECT_EQ(huge.At(0, 0), PaletteColour('a'));
   // Past the end of the file: the file's last byte, the record's trailer.
   EXPECT_EQ(huge.At(299, 249), PaletteColour(0xCC));
+
+  // Rows further down than a file position can go on most file systems
+  // (2^21 rows of 2^23 bytes: 16 TiB) are past the end all the same.
+  const PreviewRaster far = Raster(zqm, 1 << 23, 1 << 23, {0, (1 << 21) + 1, 4, 4});
+  ASSERT_EQ(far.pixels.size(), 16u);
+  for (const Rgb& pixel : far.pixels) EXPECT_EQ(pixel, PaletteColour(0xCC));
 }
 
 // A bitmap with a colour table of entries colourTable at 14 + infoSize and
@@ -332,6 +338,33 @@ TEST(WriteBack, TakesTheColourTableAndRowsWhereTheHeadersPlaceThem) {
     EXPECT_EQ(result.palette, ExpectedPalette(c.entries)) << c.title;
     EXPECT_EQ(result.pixels, c.pixels) << c.title;
   }
+}
+
+TEST(WriteBack, RowsFarPastTheEndOfTheBitmapAreHeldPixelsAndNeverSought) {
+  // 65536 x (2^30 + 1) wraps to 65536 pixels, one row; stored bottom-up, that
+  // row lies 2^46 bytes into a bitmap of 1078 bytes.
+  constexpr std::int32_t kWidth = 65536;
+  constexpr std::int32_t kHeight = (1 << 30) + 1;
+  TempDir dir;
+  ByteBuilder zqm;
+  zqm.Fill(16, 0).U8(1).Fill(7, 0).I32(kWidth).I32(kHeight).Text("far", 31).U8(0);
+  zqm.Fill(768, 0x11).Fill(kWidth, 0x22).Fill(4, 0);
+  test::WriteFileBytes(dir / "far.zqm", zqm.bytes());
+  test::WriteFileBytes(dir / "far.bmp", Bitmap(kWidth, kHeight, 40, 256, 1078, ""));
+
+  auto table = std::make_unique<TextureTable>();
+  LoadTextureDirectory(dir / "far.zqm", *table);
+  {
+    CFile bitmap(dir / "far.bmp", CFile::modeRead);
+    ASSERT_EQ(CheckReplacementBitmap(bitmap, table->entries[0]), BitmapFit::fits);
+  }
+  table->entries[0].replace = true;
+  table->entries[0].replacementPath = dir / "far.bmp";
+  WriteBackReplacements(dir / "far.zqm", *table);
+  const Bytes written = test::ReadFileBytes(dir / "far.zqm");
+  EXPECT_EQ(written.substr(64, 768), ExpectedPalette(256));
+  EXPECT_EQ(written.substr(64 + 768, kWidth), Bytes(kWidth, '\0'));
+  EXPECT_EQ(written.size(), zqm.size());
 }
 
 TEST(WriteBack, TellsEachRowAndOpensNothingWhenNothingIsStaged) {
