@@ -12,6 +12,7 @@
 #include "DialogTemplates.h"
 #include "GuiSupport.h"
 #include "PreviewArea.h"
+#include "SampleZqm.h"
 #include "TestSupport.h"
 #include "Text.h"
 #include "TextureToolDlg.h"
@@ -72,8 +73,11 @@ class Commands : public testing::Test {
     wxCommandEvent click(wxEVT_BUTTON, id);
     m_dialog.ProcessWindowEvent(click);
   }
+  // A file dialog that a person answers runs the event loop meanwhile; the
+  // answered ones here do not, so the helpers let it run afterwards.
   void Open(const std::filesystem::path& path) {
     wxTEST_DIALOG(Command(IDC_OPEN), wxExpectModal<wxFileDialog>(FromPath(path)));
+    test::Settle(50);
   }
   // As a user's click on a line does it: selection, then the notification.
   void Select(int row) {
@@ -86,9 +90,11 @@ class Commands : public testing::Test {
   }
   void Export(const std::filesystem::path& target) {
     wxTEST_DIALOG(Command(IDC_EXPORT), wxExpectModal<wxFileDialog>(FromPath(target)));
+    test::Settle(50);
   }
   void Import(const std::filesystem::path& bitmap) {
     wxTEST_DIALOG(Command(IDC_IMPORT), wxExpectModal<wxFileDialog>(FromPath(bitmap)));
+    test::Settle(50);
   }
   void Save() {
     wxTEST_DIALOG(Command(IDC_SAVE), ExpectMessageBox("The changes have been saved!",
@@ -329,6 +335,50 @@ TEST_F(Commands, SaveShowsItsProgressInTheTitleAndPutsTheTitleBack) {
     std::filesystem::remove(m_dir / "t.bmp");
     wxTEST_DIALOG(Command(IDC_SAVE), FileFailure(FromPath(m_dir / "t.bmp") + " was not found."));
     EXPECT_EQ(m_dialog.GetTitle(), "Skinloft - t.zqm [3]");
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+// What a modder does: open the demo file, look at every texture, export one,
+// paint on it in an image editor, import it, save, and look again.
+TEST_F(Commands, AnEditMadeInAnImageEditorAppearsAfterSaving) {
+  RunModal(m_dialog, [this] {
+    WriteSampleZqm(m_dir / "demo.zqm");
+    Open(m_dir / "demo.zqm");
+    const int count = m_dialog.Textures().count;
+    ASSERT_GE(count, 3);
+    for (int row = 0; row < count; ++row) Select(row);
+
+    Select(1);  // an odd width: the bitmap's rows are padded
+    const wxColour before = PreviewPixel(1, 1);
+    Export(m_dir / "edit.bmp");
+    // The "editor": Pillow paints a 5 x 4 block in a new colour, palette
+    // entry 200, and saves the bitmap the way it saves any 8-bit BMP.
+    const std::string script =
+        "import sys\n"
+        "from PIL import Image\n"
+        "image = Image.open(sys.argv[1])\n"
+        "palette = image.getpalette()\n"
+        "palette[600:603] = [255, 0, 255]\n"
+        "image.putpalette(palette)\n"
+        "for y in range(4):\n"
+        "    for x in range(5):\n"
+        "        image.putpixel((x, y), 200)\n"
+        "image.save(sys.argv[2])\n";
+    test::WriteFileBytes(m_dir / "edit.py", script);
+    const auto edited = test::RunProgram("/usr/bin/python3", {(m_dir / "edit.py").string(),
+                                                              (m_dir / "edit.bmp").string(),
+                                                              (m_dir / "edited.bmp").string()});
+    ASSERT_EQ(edited.exitCode, 0) << edited.err;
+
+    Import(m_dir / "edited.bmp");
+    Save();
+    Select(0);
+    Select(1);
+    EXPECT_NE(before, wxColour(255, 0, 255));
+    EXPECT_EQ(PreviewPixel(1, 1), wxColour(255, 0, 255));
+    EXPECT_EQ(PreviewPixel(5, 4), wxColour(255, 0, 255));
+    EXPECT_NE(PreviewPixel(6, 1), wxColour(255, 0, 255));
     m_dialog.EndModal(wxID_CANCEL);
   });
 }
