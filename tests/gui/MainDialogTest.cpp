@@ -2,6 +2,7 @@
 // state, the keys that end the dialog, the About box, failure reports, F1.
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -110,6 +111,23 @@ TEST_F(MainDialog, EnterOnAButtonClicksItInsteadOfEndingTheDialog) {
     EXPECT_TRUE(m_dialog.IsModal());
     m_dialog.EndModal(wxID_CANCEL);
   });
+}
+
+TEST_F(MainDialog, EnterOnOpenShowsTheFileDialog) {
+  RunModal(m_dialog, [this] {
+    test::PointAt(m_dialog);
+    Control(m_dialog, IDC_OPEN).SetFocus();
+    wxTEST_DIALOG(test::PressKey(WXK_RETURN), wxExpectModal<wxFileDialog>("", wxID_CANCEL));
+    EXPECT_TRUE(m_dialog.IsModal());
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+// The window's close button and Alt+F4 come to the dialog as a request to
+// close it; the window manager that turns them into one is not there.
+TEST_F(MainDialog, ClosingTheWindowEndsTheDialogAsCancel) {
+  const int result = RunModal(m_dialog, [this] { m_dialog.Close(); });
+  EXPECT_EQ(result, wxID_CANCEL);
 }
 
 TEST_F(MainDialog, TheAboutButtonAndTheMenuItemOpenTheSameBox) {
