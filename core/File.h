@@ -64,6 +64,7 @@ class CFile {
     modeWrite = 0x0001,
     modeReadWrite = 0x0002,
     modeCreate = 0x1000,  // with modeWrite: create, or truncate to length 0
+    modeNoFollow = 0x2000,  // refuse a path whose last part is a symbolic link
   };
   enum SeekPosition { begin, current, end };
 

@@ -36,6 +36,7 @@ int OpenFlagsFor(unsigned openFlags) {
   // Never O_TRUNC: truncation waits until the lock is held, so a file that
   // another holder has open is never emptied.
   if (openFlags & CFile::modeCreate) flags |= O_CREAT;
+  if (openFlags & CFile::modeNoFollow) flags |= O_NOFOLLOW;
   return flags;
 }
 

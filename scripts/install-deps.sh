@@ -7,9 +7,9 @@ packages=(
   g++ cmake make
   googletest libgtest-dev
   libwxgtk3.2-dev
-  # the dialog tests run under a virtual X server, and edit bitmaps with an
-  # image library as a user's editor would
-  xvfb xauth python3 python3-pil
+  # the dialog tests run under a virtual X server; the tests make bitmaps
+  # with Pillow and ImageMagick as users' image editors would
+  xvfb xauth python3 python3-pil imagemagick
 )
 
 missing=()

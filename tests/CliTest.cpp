@@ -1,6 +1,8 @@
 // skinloft-cli as scripts use it: its output, its exit codes, its messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "TestSupport.h"
@@ -143,9 +145,101 @@ TEST(Cli, WrongArgumentsAreUsageErrors) {
   for (const auto& arguments : wrong) {
     const auto result = Cli(arguments);
     EXPECT_EQ(result.exitCode, 1) << testing::PrintToString(arguments);
-    EXPECT_NE(result.err.find("usage:"), std::string::npos) << result.err;
+    // One line: the problem and where to read more.
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find("--help'."), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
   }
+}
+
+TEST(Cli, HelpAndVersion) {
+  for (const char* help : {"--help", "-h"}) {
+    const auto program = Cli({help});
+    EXPECT_EQ(program.exitCode, 0);
+    for (const char* command : {"list", "export", "export-all", "check", "replace", "sample"}) {
+      EXPECT_NE(program.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+    }
+    EXPECT_NE(program.out.find("exit codes"), std::string::npos);
+    const auto command = Cli({"export-all", help});
+    EXPECT_EQ(command.exitCode, 0);
+    EXPECT_EQ(command.out.rfind("usage: skinloft-cli export-all FILE DIR\n", 0), 0u) << command.out;
+  }
+  const auto version = Cli({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "skinloft-cli " SKINLOFT_VERSION "\n");
+}
+
+// A ZQM file of 2 x 2 textures with the given names.
+test::Bytes NamedZqm(const std::vector<std::string>& names) {
+  test::ByteBuilder file;
+  file.Fill(16, 0).U8(static_cast<std::uint8_t>(names.size())).Fill(7, 0);
+  for (const std::string& name : names) {
+    file.I32(2).I32(2).Text(name, 31).U8(0).Fill(768, 0x40).Raw("wxyz").Fill(4, 0);
+  }
+  return file.bytes();
+}
+
+TEST(Cli, ExportAllKeepsEveryFileInsideTheFolderOnePerRow) {
+  TempDir dir;
+  const std::vector<std::string> names = {"../x", "/abs", "", "dup", "dup", std::string("a\x01\nb"),
+                                          ".hidden", "..", "ok-name_1.2"};
+  test::WriteFileBytes(dir / "hostile.zqm", NamedZqm(names));
+  const auto out = dir / "out" / "deeper";  // created, parents too
+  const auto result = Cli({"export-all", (dir / "hostile.zqm").string(), out.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "Exported 9 textures to " + out.string() + ".\n");
+
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(out)) {
+    files.insert(entry.path().filename().string());
+    EXPECT_EQ(std::filesystem::file_size(entry.path()), 1080u + 4 * 2);
+  }
+  const std::set<std::string> expected = {
+      "000____x.bmp", "001__abs.bmp", "002_texture.bmp", "003_dup.bmp",        "004_dup.bmp",
+      "005_a__b.bmp", "006__hidden.bmp", "007___.bmp",   "008_ok-name_1.2.bmp"};
+  EXPECT_EQ(files, expected);
+  // Nothing beside the folder, nothing above it.
+  std::set<std::string> top;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    top.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(top, (std::set<std::string>{"hostile.zqm", "out"}));
+}
+
+TEST(Cli, ExportAllDoesNotFollowALinkInTheFolderAndSaysWhatItWrote) {
+  TempDir dir;
+  test::WriteFileBytes(dir / "t.zqm", NamedZqm({"first", "second", "third"}));
+  std::filesystem::create_directory(dir / "out");
+  test::WriteFileBytes(dir / "precious", "keep");
+  std::filesystem::create_symlink(dir / "precious", dir / "out" / "001_second.bmp");
+
+  const auto result = Cli({"export-all", (dir / "t.zqm").string(), (dir / "out").string()});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(test::ReadFileBytes(dir / "precious"), "keep");
+  EXPECT_NE(result.err.find("The last file written was " + (dir / "out" / "000_first.bmp").string()),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "out" / "002_third.bmp"));
+}
+
+TEST(Cli, ProgressIsDrawnOnlyOnATerminal) {
+  TempDir dir;
+  test::WriteFileBytes(dir / "t.zqm", NamedZqm({"a", "b", "c"}));
+  const std::vector<std::string> exportAll = {"export-all", (dir / "t.zqm").string(),
+                                              (dir / "out").string()};
+  const auto piped = Cli(exportAll);
+  ASSERT_EQ(piped.exitCode, 0);
+  EXPECT_EQ(piped.err.find('\r'), std::string::npos);
+
+  const auto terminal = test::RunProgramOnTerminal(SKINLOFT_CLI, exportAll);
+  ASSERT_EQ(terminal.exitCode, 0) << terminal.out;
+  EXPECT_NE(terminal.out.find("\rexport-all ["), std::string::npos) << terminal.out;
+  EXPECT_NE(terminal.out.find("3/3 textures"), std::string::npos) << terminal.out;
+
+  const std::string bmp = (dir / "out" / "001_b.bmp").string();
+  const auto replaced = test::RunProgramOnTerminal(SKINLOFT_CLI, {"replace", (dir / "t.zqm").string(), "1=" + bmp});
+  ASSERT_EQ(replaced.exitCode, 0) << replaced.out;
+  EXPECT_NE(replaced.out.find("\rreplace ["), std::string::npos) << replaced.out;
 }
 
 }  // namespace

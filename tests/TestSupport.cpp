@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,6 +125,42 @@ bool DropRootPrivileges() {
          ::geteuid() == kNobody;
 }
 
+namespace {
+
+std::vector<char*> ArgumentVector(std::string& name, std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(name.data());
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+}  // namespace
+
+ProcessResult RunProgramOnTerminal(const std::filesystem::path& program,
+                                   const std::vector<std::string>& arguments) {
+  int terminal = -1;
+  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child < 0) throw std::runtime_error("forkpty failed");
+  if (child == 0) {
+    std::string name = program.string();
+    std::vector<std::string> copies = arguments;
+    ::execv(name.c_str(), ArgumentVector(name, copies).data());
+    ::_exit(127);
+  }
+  ProcessResult result;
+  char buffer[4096];
+  // The terminal reports EIO once the child has gone and its side is closed.
+  for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) {
+    result.out.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(terminal);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  result.exitCode = StatusToCode(status);
+  return result;
+}
+
 ProcessResult RunProgram(const std::filesystem::path& program,
                          const std::vector<std::string>& arguments) {
   int outPipe[2];
@@ -136,13 +173,9 @@ ProcessResult RunProgram(const std::filesystem::path& program,
     ::dup2(errPipe[1], STDERR_FILENO);
     ::close(outPipe[0]);
     ::close(errPipe[0]);
-    std::vector<char*> argv;
     std::string name = program.string();
-    argv.push_back(name.data());
     std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    ::execv(name.c_str(), argv.data());
+    ::execv(name.c_str(), ArgumentVector(name, copies).data());
     ::_exit(127);
   }
   ::close(outPipe[1]);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace skinloft::test {
 
@@ -66,5 +67,10 @@ struct ProcessResult {
 // Runs a program with arguments (no shell) and collects what it prints.
 ProcessResult RunProgram(const std::filesystem::path& program,
                          const std::vector<std::string>& arguments);
+
+// Runs a program with its standard streams on a pseudo-terminal, as from an
+// interactive shell; out holds everything it printed, err stays empty.
+ProcessResult RunProgramOnTerminal(const std::filesystem::path& program,
+                                   const std::vector<std::string>& arguments);
 
 }  // namespace skinloft::test

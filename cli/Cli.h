@@ -1,0 +1,39 @@
+// What the commands of skinloft-cli share: their table, their arguments and
+// the two ways a command turns a request down.
+#pragma once
+
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace skinloft::cli {
+
+inline constexpr std::string_view kProgram = "skinloft-cli";
+
+// Wrong arguments: main prints the message and a hint to the command's help.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A request the program turns down: a row the file does not hold, a bitmap
+// that does not fit, a target it must not write. main prints the message.
+class Refusal : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+using Arguments = std::span<const std::string>;
+
+struct Command {
+  std::string_view name;
+  std::string_view arguments;
+  std::string_view summary;
+  std::string_view details;  // the rest of the command's --help
+  int (*run)(Arguments);
+};
+
+std::span<const Command> AllCommands();
+
+}  // namespace skinloft::cli

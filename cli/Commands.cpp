@@ -1,0 +1,265 @@
+// The commands of skinloft-cli.
+#include <cerrno>
+#include <charconv>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <system_error>
+#include <vector>
+
+#include "BitmapLayout.h"
+#include "Cli.h"
+#include "ExitCodes.h"
+#include "File.h"
+#include "Progress.h"
+#include "ReplacementCheck.h"
+#include "SafeName.h"
+#include "SampleZqm.h"
+#include "TextureDirectory.h"
+#include "TextureExport.h"
+#include "WriteBack.h"
+
+namespace skinloft::cli {
+namespace {
+
+void RequireCount(Arguments args, std::size_t count) {
+  if (args.size() != count) throw UsageError("wrong number of arguments");
+}
+
+std::unique_ptr<TextureTable> LoadTable(const std::string& zqmPath) {
+  auto table = std::make_unique<TextureTable>();
+  LoadTextureDirectory(zqmPath, *table);
+  return table;
+}
+
+// The row an INDEX argument names; refused unless it is a row of the file.
+int ParseRowIndex(std::string_view text, const TextureTable& table, const std::string& file) {
+  int row = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), row);
+  if (error == std::errc() && end == text.data() + text.size() && row >= 0 && row < table.count) {
+    return row;
+  }
+  const std::string holds = table.count == 0 ? file + " holds no textures"
+                                             : file + " holds " + std::to_string(table.count) +
+                                                   " textures, numbered 0 to " +
+                                                   std::to_string(table.count - 1);
+  throw Refusal("'" + std::string(text) + "' is not a texture of " + file + ": " + holds + ".");
+}
+
+std::string Describe(const TextureEntry& entry, int row) {
+  return "texture " + std::to_string(row) + " (" + entry.name + ", " + std::to_string(entry.width) +
+         " x " + std::to_string(entry.height) + ")";
+}
+
+std::uint64_t BitmapBytes(const TextureEntry& entry) {
+  return 1080 + static_cast<std::uint64_t>(RowStride(entry.width)) *
+                    static_cast<std::uint64_t>(entry.height);
+}
+
+std::uint64_t ReplacementBytes(const TextureEntry& entry) {
+  const auto pixels = static_cast<std::int64_t>(entry.width) * entry.height;
+  return 768 + static_cast<std::uint64_t>(entry.width > 0 && entry.height > 0 ? pixels : 0);
+}
+
+void ExportOne(CFile& zqm, const TextureEntry& entry, const std::filesystem::path& target,
+               unsigned extraFlags = 0) {
+  CFile bitmap(target, CFile::modeCreate | CFile::modeWrite | extraFlags);
+  ExportTextureBitmap(zqm, entry, bitmap);
+  bitmap.Close();
+}
+
+int RunList(Arguments args) {
+  RequireCount(args, 1);
+  const auto table = LoadTable(args[0]);
+  for (int k = 0; k < table->count; ++k) {
+    const TextureEntry& row = table->entries[k];
+    std::cout << k << '\t' << row.width << '\t' << row.height << '\t' << row.dataOffset << '\t';
+    std::cout.write(row.name.data(), static_cast<std::streamsize>(row.name.size()));
+    std::cout << '\n';
+  }
+  return kExitSuccess;
+}
+
+int RunExport(Arguments args) {
+  RequireCount(args, 3);
+  const std::string& zqmPath = args[0];
+  const std::string& bitmapPath = args[2];
+  const auto table = LoadTable(zqmPath);
+  const TextureEntry& entry = table->entries[ParseRowIndex(args[1], *table, zqmPath)];
+  const ExportRefusal refusal = CheckExport(entry, zqmPath, bitmapPath);
+  if (refusal != ExportRefusal::none) throw Refusal(ExportRefusalText(refusal, entry));
+
+  // The target first, then the ZQM file, as the dialog's Export does.
+  CFile target(bitmapPath, CFile::modeCreate | CFile::modeWrite);
+  CFile source(zqmPath, CFile::modeRead);
+  ExportTextureBitmap(source, entry, target);
+  target.Close();
+  source.Close();
+  return kExitSuccess;
+}
+
+void CreateFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    throw CFileException(CauseFromOsError(error.value()), error.value(), folder);
+  }
+}
+
+// Everything is refused before the first file is written: a texture that no
+// bitmap can describe stops the batch at the start, not halfway.
+void RefuseUnexportable(const TextureTable& table) {
+  for (int row = 0; row < table.count; ++row) {
+    const TextureEntry& entry = table.entries[row];
+    if (!FitsBitmapLayout(entry.width, entry.height)) {
+      throw Refusal(ExportRefusalText(ExportRefusal::sizeNotDescribable, entry) +
+                    " Nothing was written.");
+    }
+  }
+}
+
+int RunExportAll(Arguments args) {
+  RequireCount(args, 2);
+  const std::string& zqmPath = args[0];
+  const std::filesystem::path folder = args[1];
+  const auto table = LoadTable(zqmPath);
+  RefuseUnexportable(*table);
+  CreateFolder(folder);
+
+  CFile zqm(zqmPath, CFile::modeRead);
+  std::filesystem::path lastWritten;
+  ProgressBar progress("export-all", table->count);
+  std::uint64_t bytes = 0;
+  try {
+    for (int row = 0; row < table->count; ++row) {
+      const TextureEntry& entry = table->entries[row];
+      const std::filesystem::path target = folder / ExportFileName(row, entry.name);
+      // A link already in the folder is not followed out of it.
+      ExportOne(zqm, entry, target, CFile::modeNoFollow);
+      lastWritten = target;
+      bytes += BitmapBytes(entry);
+      progress.Update(row + 1, bytes);
+    }
+  } catch (const CFileException& error) {
+    std::cerr << '\n' << kProgram << ": " << error.Text() << '\n'
+              << (lastWritten.empty() ? "No file was written."
+                                      : "The last file written was " + lastWritten.string() + ".")
+              << '\n';
+    return kExitFileFailure;
+  }
+  zqm.Close();
+  std::cerr << "Exported " << table->count << (table->count == 1 ? " texture" : " textures")
+            << " to " << folder.string() << ".\n";
+  return kExitSuccess;
+}
+
+// Opens and checks a bitmap against a texture; the refusal names the bitmap
+// and says what to do.
+void RequireFittingBitmap(const std::string& bitmapPath, const TextureEntry& entry, int row) {
+  CFile bitmap(bitmapPath, CFile::modeRead);
+  const BitmapFit fit = CheckReplacementBitmap(bitmap, entry);
+  bitmap.Close();
+  if (fit == BitmapFit::fits) return;
+  std::string message = bitmapPath + " cannot replace " + Describe(entry, row) + ": " + BitmapFitText(fit);
+  if (fit == BitmapFit::wrongSizeOrDepth) {
+    message += " Save it as an uncompressed 8-bit (256-color) BMP of " + std::to_string(entry.width) +
+               " x " + std::to_string(entry.height) + " pixels.";
+  }
+  throw Refusal(message);
+}
+
+int RunCheck(Arguments args) {
+  RequireCount(args, 3);
+  const auto table = LoadTable(args[0]);
+  const int row = ParseRowIndex(args[1], *table, args[0]);
+  RequireFittingBitmap(args[2], table->entries[row], row);
+  std::cerr << args[2] << " fits " << Describe(table->entries[row], row) << ".\n";
+  return kExitSuccess;
+}
+
+int RunReplace(Arguments args) {
+  if (args.size() < 2) throw UsageError("give the ZQM file and at least one INDEX=BMP");
+  const std::string& zqmPath = args[0];
+  const auto table = LoadTable(zqmPath);
+
+  // Every bitmap is checked before anything is written.
+  std::set<int> rows;
+  std::vector<std::string> refusals;
+  for (const std::string& pair : args.subspan(1)) {
+    const std::size_t equals = pair.find('=');
+    if (equals == std::string::npos) throw UsageError("'" + pair + "' is not INDEX=BMP");
+    const int row = ParseRowIndex(std::string_view(pair).substr(0, equals), *table, zqmPath);
+    if (!rows.insert(row).second) throw UsageError("texture " + std::to_string(row) + " is given twice");
+    TextureEntry& entry = table->entries[row];
+    try {
+      RequireFittingBitmap(pair.substr(equals + 1), entry, row);
+    } catch (const Refusal& refusal) {
+      refusals.push_back(refusal.what());
+    }
+    entry.replace = true;
+    entry.replacementPath = pair.substr(equals + 1);
+  }
+  if (!refusals.empty()) {
+    for (std::size_t k = 0; k + 1 < refusals.size(); ++k) std::cerr << kProgram << ": " << refusals[k] << '\n';
+    throw Refusal(refusals.back() + "\nNothing was written.");
+  }
+
+  ProgressBar progress("replace", table->count);
+  std::uint64_t bytes = 0;
+  WriteBackReplacements(zqmPath, *table, [&](int row) {
+    if (table->entries[row].replace) bytes += ReplacementBytes(table->entries[row]);
+    progress.Update(row + 1, bytes);
+  });
+  std::cerr << "Replaced " << rows.size() << (rows.size() == 1 ? " texture" : " textures") << " in "
+            << zqmPath << ".\n";
+  return kExitSuccess;
+}
+
+int RunSample(Arguments args) {
+  RequireCount(args, 1);
+  WriteSampleZqm(args[0]);
+  return kExitSuccess;
+}
+
+constexpr Command kCommands[] = {
+    {"list", "FILE", "list the textures of a ZQM file",
+     "Prints one line per texture, fields separated by tabs:\n"
+     "  INDEX  WIDTH  HEIGHT  DATAOFFSET  NAME\n"
+     "INDEX counts from 0 and is what the other commands take. The name's\n"
+     "bytes are printed exactly as the file stores them.\n",
+     RunList},
+    {"export", "FILE INDEX OUT.bmp", "write one texture to an 8-bit BMP",
+     "Writes texture INDEX of the ZQM file FILE to OUT.bmp: an uncompressed\n"
+     "8-bit BMP with the texture's 256-colour palette, which any image editor\n"
+     "opens. OUT.bmp is replaced if it exists; it cannot be FILE itself.\n",
+     RunExport},
+    {"export-all", "FILE DIR", "write every texture to DIR/NNN_NAME.bmp",
+     "Writes each texture of FILE to DIR/NNN_NAME.bmp, where NNN is its index\n"
+     "in three digits and NAME its name with every character outside\n"
+     "A-Z a-z 0-9 . _ - replaced by _ (\"texture\" when it has none). DIR is\n"
+     "created when missing; no file is written outside it, and symbolic links\n"
+     "already in it are not followed. On a failure it stops and says which\n"
+     "file was written last.\n",
+     RunExportAll},
+    {"check", "FILE INDEX BMP", "tell whether a BMP can replace a texture",
+     "Exits 0 when BMP can replace texture INDEX of FILE: an uncompressed\n"
+     "8-bit BMP of the texture's width and height. Otherwise exits 1 and says\n"
+     "why and what to do.\n",
+     RunCheck},
+    {"replace", "FILE INDEX=BMP [INDEX=BMP ...]", "write edited BMPs back into their textures",
+     "Checks every BMP against its texture first; if any is refused or cannot\n"
+     "be read, nothing is written. Then writes each BMP's colours and pixels\n"
+     "into FILE, in place, and nothing else. No backup copy is made.\n",
+     RunReplace},
+    {"sample", "OUT.zqm", "write a demo ZQM file of four small textures",
+     "Writes a ZQM file of four textures made by Skinloft itself: a gradient,\n"
+     "a checkerboard of odd width, the program's name and a plasma, each with\n"
+     "its own palette. OUT.zqm is replaced if it exists.\n",
+     RunSample},
+};
+
+}  // namespace
+
+std::span<const Command> AllCommands() { return kCommands; }
+
+}  // namespace skinloft::cli
