@@ -1,7 +1,12 @@
 #include "BlockIo.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "File.h"
 
@@ -12,6 +17,23 @@ void ReadHeld(CFile& file, unsigned char* out, std::size_t count, unsigned char&
   const std::size_t got = file.Read(out, count);
   if (got > 0) holder = out[got - 1];
   std::fill(out + got, out + count, holder);
+}
+
+LargeBuffer AllocateLargeBuffer(std::size_t size) {
+#ifdef __linux__
+  constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+  if (size >= kHugePage) {
+    const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+    if (void* bytes = std::aligned_alloc(kHugePage, rounded)) {
+      ::madvise(bytes, rounded, MADV_HUGEPAGE);  // only a hint: ignored where unsupported
+      return LargeBuffer(static_cast<unsigned char*>(bytes));
+    }
+    throw std::bad_alloc();
+  }
+#endif
+  void* bytes = std::malloc(size == 0 ? 1 : size);
+  if (bytes == nullptr) throw std::bad_alloc();
+  return LargeBuffer(static_cast<unsigned char*>(bytes));
 }
 
 SequentialHeldReader::SequentialHeldReader(CFile& file) : m_file(file), m_buffer(kBlockBytes) {}

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace skinloft {
@@ -12,6 +14,16 @@ class CFile;
 
 // Size of the fixed buffers of the streaming operations.
 inline constexpr std::size_t kBlockBytes = 64 * 1024;
+
+struct FreeBuffer {
+  void operator()(unsigned char* bytes) const { std::free(bytes); }
+};
+using LargeBuffer = std::unique_ptr<unsigned char[], FreeBuffer>;
+
+// An uncleared buffer of size bytes. Where the system has huge pages, a
+// large buffer asks for them: filling 16 MiB page by page costs tens of
+// milliseconds of page faults on a virtual machine. Throws std::bad_alloc.
+LargeBuffer AllocateLargeBuffer(std::size_t size);
 
 // Reads count bytes from the file's position into out. Where the file ends
 // first, the missing bytes repeat holder, the value of the last byte that

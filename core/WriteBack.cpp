@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "BitmapLayout.h"
@@ -51,21 +52,57 @@ std::array<unsigned char, kPaletteBytes> ReadPalette(CFile& bitmap, const Bitmap
   return palette;
 }
 
-// Hands the texture's new bytes to sink in file order: the palette, then
-// pixel j = r * width + x for j = 0 to pixelCount - 1, read from the stored
-// row of image row r. A pixel past the end of the bitmap repeats the pixel
-// before it (0 for the first).
-template <typename Sink>
-void ReadReplacement(CFile& bitmap, const TextureEntry& entry, std::int64_t pixelCount, Sink&& sink) {
+// The whole replacement in memory, read straight into place.
+class WholeReplacement {
+ public:
+  explicit WholeReplacement(std::size_t size) : m_bytes(AllocateLargeBuffer(size)) {}
+  unsigned char* Next(std::size_t) { return m_bytes.get() + m_used; }
+  void Keep(std::size_t count) { m_used += count; }
+
+  void WriteTo(CFile& zqm) const {
+    // In blocks: one write of many megabytes is several times slower on
+    // Linux than the same bytes in pieces.
+    for (std::size_t done = 0; done < m_used; done += kBlockBytes) {
+      zqm.Write(m_bytes.get() + done, std::min(kBlockBytes, m_used - done));
+    }
+  }
+
+ private:
+  LargeBuffer m_bytes;
+  std::size_t m_used = 0;
+};
+
+// A replacement too large to hold, written out through a fixed buffer as it
+// is read.
+class StreamedReplacement {
+ public:
+  explicit StreamedReplacement(CFile& zqm) : m_out(zqm), m_piece(kBlockBytes) {}
+  unsigned char* Next(std::size_t) { return m_piece.data(); }
+  void Keep(std::size_t count) { m_out.Put(m_piece.data(), count); }
+  void Finish() { m_out.Flush(); }
+
+ private:
+  BufferedWriter m_out;
+  std::vector<unsigned char> m_piece;
+};
+
+// Reads the texture's new bytes into destination in file order: the palette,
+// then pixel j = r * width + x for j = 0 to pixelCount - 1, read from the
+// stored row of image row r. A pixel past the end of the bitmap repeats the
+// pixel before it (0 for the first). Each piece handed over is at most
+// kBlockBytes long.
+template <typename Destination>
+void ReadReplacement(CFile& bitmap, const TextureEntry& entry, std::int64_t pixelCount,
+                     Destination& destination) {
   const BitmapReadLayout layout = ReadBitmapLayout(bitmap, entry.height);
   const auto palette = ReadPalette(bitmap, layout);
-  sink(palette.data(), palette.size());
+  std::copy(palette.begin(), palette.end(), destination.Next(palette.size()));
+  destination.Keep(palette.size());
   if (pixelCount == 0) return;
   const auto bitmapLength = static_cast<std::int64_t>(bitmap.GetLength());
 
   const std::int64_t width = entry.width;
   const std::int64_t stride = RowStride(entry.width);
-  std::vector<unsigned char> chunk(static_cast<std::size_t>(std::min<std::int64_t>(width, kBlockBytes)));
   unsigned char holder = 0;
   for (std::int64_t row = 0, first = 0; first < pixelCount; ++row, first += width) {
     const std::int64_t storedRow = layout.topDown ? row : entry.height - 1 - row;
@@ -77,12 +114,13 @@ void ReadReplacement(CFile& bitmap, const TextureEntry& entry, std::int64_t pixe
     if (!pastTheEnd) bitmap.Seek(rowStart, CFile::begin);
     for (std::int64_t done = 0; done < rowLength;) {
       const auto take = static_cast<std::size_t>(std::min<std::int64_t>(rowLength - done, kBlockBytes));
+      unsigned char* piece = destination.Next(take);
       if (pastTheEnd) {
-        std::fill_n(chunk.data(), take, holder);
+        std::fill_n(piece, take, holder);
       } else {
-        ReadHeld(bitmap, chunk.data(), take, holder);
+        ReadHeld(bitmap, piece, take, holder);
       }
-      sink(chunk.data(), take);
+      destination.Keep(take);
       done += static_cast<std::int64_t>(take);
     }
   }
@@ -97,20 +135,15 @@ void WriteBackRow(const std::filesystem::path& path, const TextureEntry& entry) 
   if (rowBytes <= kMaxBufferedReplacementBytes) {
     // Everything is read before the first byte is written: a bitmap that
     // fails to read leaves the texture as it was.
-    std::vector<unsigned char> bytes;
-    bytes.reserve(static_cast<std::size_t>(rowBytes));
-    ReadReplacement(bitmap, entry, pixelCount, [&bytes](const unsigned char* data, std::size_t count) {
-      bytes.insert(bytes.end(), data, data + count);
-    });
+    WholeReplacement replacement(static_cast<std::size_t>(rowBytes));
+    ReadReplacement(bitmap, entry, pixelCount, replacement);
     zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
-    zqm.Write(bytes.data(), bytes.size());
+    replacement.WriteTo(zqm);
   } else {
     zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
-    BufferedWriter out(zqm);
-    ReadReplacement(bitmap, entry, pixelCount, [&out](const unsigned char* data, std::size_t count) {
-      out.Put(data, count);
-    });
-    out.Flush();
+    StreamedReplacement replacement(zqm);
+    ReadReplacement(bitmap, entry, pixelCount, replacement);
+    replacement.Finish();
   }
   zqm.Flush();
   bitmap.Close();
