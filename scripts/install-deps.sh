@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make
-  googletest libgtest-dev
+  googletest libgtest-dev libbenchmark-dev
   libwxgtk3.2-dev
   # the dialog tests run under a virtual X server; the tests make bitmaps
   # with Pillow and ImageMagick as users' image editors would

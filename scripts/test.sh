@@ -12,7 +12,8 @@ run_tests() {
     ctest --test-dir "$1" --output-on-failure --parallel "$jobs"
 }
 
-"$root/scripts/build.sh" "$root/build"
+# The benchmarks are built (so they keep building) but never run here.
+"$root/scripts/build.sh" "$root/build" -DSKINLOFT_BENCH=ON
 run_tests "$root/build"
 
 "$root/scripts/build.sh" "$root/build-sanitize" -DSKINLOFT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
