@@ -1,5 +1,6 @@
 #include "TextureToolApp.h"
 
+#include <wx/cmdline.h>
 #include <wx/msgdlg.h>
 
 #include <new>
@@ -22,10 +23,21 @@ bool CTextureToolApp::OnInit() {
   if (!wxApp::OnInit()) return false;
   CTextureToolDlg dialog;
   SetTopWindow(&dialog);
+  if (!m_startupFile.empty()) dialog.OpenOnStart(m_startupFile);
   dialog.ShowModal();
   SetTopWindow(nullptr);
   // No main loop: the program ends with the dialog.
   return false;
+}
+
+void CTextureToolApp::OnInitCmdLine(wxCmdLineParser& parser) {
+  wxApp::OnInitCmdLine(parser);
+  parser.AddParam("FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+}
+
+bool CTextureToolApp::OnCmdLineParsed(wxCmdLineParser& parser) {
+  if (parser.GetParamCount() > 0) m_startupFile = parser.GetParam(0);
+  return wxApp::OnCmdLineParsed(parser);
 }
 
 void CTextureToolApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,

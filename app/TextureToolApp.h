@@ -11,6 +11,10 @@ class CFileException;
 class CTextureToolApp : public wxApp {
  public:
   bool OnInit() override;
+  // One optional argument: a ZQM file to open at start, as though it had
+  // been chosen with "Open .ZQM".
+  void OnInitCmdLine(wxCmdLineParser& parser) override;
+  bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
   // Every event handler runs through here: a file failure or a lack of
   // memory that leaves a handler is reported, and the dialog carries on.
@@ -25,6 +29,8 @@ class CTextureToolApp : public wxApp {
 
  private:
   void OnHelp(wxCommandEvent& event);
+
+  wxString m_startupFile;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/evtloop.h>
+#include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/menu.h>
@@ -120,17 +121,40 @@ void CTextureToolDlg::OnContextMenu(wxContextMenuEvent&) {
 #endif
 }
 
-void CTextureToolDlg::OnOpen(wxCommandEvent&) {
-  CFileDialog dialog(this, CFileDialog::open, "ZQM file (*.ZQM)|*.zqm");
-  if (dialog.ShowModal() != wxID_OK) return;
+void CTextureToolDlg::OpenOnStart(const wxString& path) {
+  wxFileName file(path);
+  file.MakeAbsolute();
+  m_pathToOpen = file.GetFullPath();
+  QueueEvent(new wxCommandEvent(wxEVT_BUTTON, IDC_OPEN));
+}
 
+void CTextureToolDlg::OnOpen(wxCommandEvent&) {
+  wxString fullPath;
+  wxString fileName;
+  if (!AskZqmPath(fullPath, fileName)) return;
+  LoadZqm(fullPath, fileName);
+}
+
+bool CTextureToolDlg::AskZqmPath(wxString& fullPath, wxString& fileName) {
+  if (!m_pathToOpen.empty()) {
+    fullPath = m_pathToOpen;
+    fileName = wxFileName(fullPath).GetFullName();
+    m_pathToOpen.clear();
+    return true;
+  }
+  CFileDialog dialog(this, CFileDialog::open, "ZQM file (*.ZQM)|*.zqm");
+  if (dialog.ShowModal() != wxID_OK) return false;
+  fullPath = dialog.GetPath();
+  fileName = dialog.GetFilename();
+  return true;
+}
+
+void CTextureToolDlg::LoadZqm(const wxString& fullPath, const wxString& fileName) {
   m_textureList->Clear();
-  const wxString fullPath = dialog.GetPath();
-  const wxString displayName = DisplayName(dialog.GetFilename());
   LoadTextureDirectory(ToPath(fullPath), m_textures);
 
   m_modelPathEdit->ChangeValue(fullPath);
-  SetTitle(FormatText(IDS_TITLE_FMT, displayName, m_textures.count));
+  SetTitle(FormatText(IDS_TITLE_FMT, DisplayName(fileName), m_textures.count));
   for (int row = 0; row < m_textures.count; ++row) {
     m_textureList->Insert(DisplayText(m_textures.entries[row].name), static_cast<unsigned>(row));
   }

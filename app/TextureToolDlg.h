@@ -20,6 +20,11 @@ class CTextureToolDlg : public wxDialog {
  public:
   CTextureToolDlg();
 
+  // Opens path when the dialog runs, through the "Open .ZQM" command itself
+  // (with path in place of the file dialog's answer), so that its failures
+  // are reported as that command's are.
+  void OpenOnStart(const wxString& path);
+
   // What the commands work on, for whoever needs to look (tests, mostly).
   const TextureTable& Textures() const { return m_textures; }
   int Current() const { return m_current; }
@@ -41,6 +46,8 @@ class CTextureToolDlg : public wxDialog {
   void DoDataExchange();
   void OnInitDialog();
   void ShowAboutBox();
+  bool AskZqmPath(wxString& fullPath, wxString& fileName);
+  void LoadZqm(const wxString& fullPath, const wxString& fileName);
   void DrawTexturePreview(int row);
   void ShowSaveProgress(int row);
   // Export, Import and x act on the current row; after a smaller file was
@@ -72,6 +79,7 @@ class CTextureToolDlg : public wxDialog {
   wxListBox* m_textureList = nullptr;
   wxTextCtrl* m_replacementPathEdit = nullptr;
   CPreviewArea* m_previewArea = nullptr;
+  wxString m_pathToOpen;  // given at start, in place of the file dialog
 
   wxDECLARE_EVENT_TABLE();
 };

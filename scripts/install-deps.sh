@@ -9,7 +9,9 @@ packages=(
   libwxgtk3.2-dev
   # the dialog tests run under a virtual X server; the tests make bitmaps
   # with Pillow and ImageMagick as users' image editors would
-  xvfb xauth python3 python3-pil imagemagick
+  xvfb xauth xdotool python3 python3-pil imagemagick
+  # the Debian package: built, validated, installed
+  dpkg-dev file desktop-file-utils appstream lintian shared-mime-info man-db
 )
 
 missing=()

@@ -20,3 +20,6 @@ run_tests "$root/build"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions="$root/scripts/lsan-suppressions.txt" \
   run_tests "$root/build-sanitize"
+
+# The Debian package, installed on this machine and run from there.
+"$root/scripts/test-package.sh"

@@ -155,6 +155,29 @@ TEST_F(Commands, OpenShowsTheFileInTheTitleTheListAndThePathBox) {
   });
 }
 
+// skinloft FILE: the file given at start goes through the same command.
+TEST_F(Commands, AFileGivenAtStartOpensAsThoughChosen) {
+  RunModal(m_dialog, [this] {
+    test::WriteFileBytes(m_dir / "given.zqm", Zqm(Textures(2)));
+    const wxString relative = FromPath(std::filesystem::relative(m_dir / "given.zqm"));
+    m_dialog.OpenOnStart(relative);
+    test::Settle(100);
+    EXPECT_EQ(m_dialog.GetTitle(), "Skinloft - given.zqm [2]");
+    EXPECT_EQ(Value(IDC_MODEL_PATH), FromPath(m_dir / "given.zqm"));
+    EXPECT_EQ(Get<wxListBox>(IDC_TEXTURE_LIST).GetCount(), 2u);
+
+    const auto missing = m_dir / "missing.zqm";
+    wxTEST_DIALOG(
+        {
+          m_dialog.OpenOnStart(FromPath(missing));
+          test::Settle(100);
+        },
+        FileFailure(FromPath(missing) + " was not found."));
+    EXPECT_EQ(m_dialog.GetTitle(), "Skinloft - given.zqm [2]");
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
 TEST_F(Commands, AFileThatCannotBeOpenedEmptiesTheListAndKeepsTheRest) {
   RunModal(m_dialog, [this] {
     test::WriteFileBytes(m_dir / "good.zqm", Zqm(Textures(2)));
