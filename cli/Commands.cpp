@@ -98,12 +98,25 @@ int RunExport(Arguments args) {
   return kExitSuccess;
 }
 
+// The standard library reports its own error codes, which are not the
+// system's on every platform: the cause comes from their portable meaning.
+CFileException::Cause CauseOf(const std::error_code& error) {
+  if (error == std::errc::no_such_file_or_directory) return CFileException::fileNotFound;
+  if (error == std::errc::not_a_directory || error == std::errc::filename_too_long) {
+    return CFileException::badPath;
+  }
+  if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
+      error == std::errc::read_only_file_system || error == std::errc::file_exists) {
+    return CFileException::accessDenied;
+  }
+  if (error == std::errc::no_space_on_device) return CFileException::diskFull;
+  return CFileException::genericException;
+}
+
 void CreateFolder(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) {
-    throw CFileException(CauseFromOsError(error.value()), error.value(), folder);
-  }
+  if (error) throw CFileException(CauseOf(error), error.value(), folder);
 }
 
 // Everything is refused before the first file is written: a texture that no

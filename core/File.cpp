@@ -16,6 +16,23 @@ std::string ReplaceAll(std::string text, std::string_view marker, const std::str
   return text;
 }
 
+// The path as 8-bit text: its own bytes on POSIX, UTF-8 on Windows, where a
+// name that is not valid UTF-16 keeps the characters that convert.
+std::string PathText(const std::filesystem::path& path) {
+#ifdef _WIN32
+  try {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+  } catch (const std::exception&) {
+    std::string text;
+    for (const wchar_t c : path.native()) text.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    return text;
+  }
+#else
+  return path.native();
+#endif
+}
+
 }  // namespace
 
 CFileException::CFileException(Cause cause, long osError, std::filesystem::path fileName)
@@ -24,8 +41,8 @@ CFileException::CFileException(Cause cause, long osError, std::filesystem::path 
 }
 
 std::string CFileException::Text() const {
-  const std::string name = m_strFileName.empty() ? LoadResourceString(IDS_UNNAMED_FILE)
-                                                 : m_strFileName.string();
+  const std::string name =
+      m_strFileName.empty() ? LoadResourceString(IDS_UNNAMED_FILE) : PathText(m_strFileName);
   std::string text =
       ReplaceAll(LoadResourceString(IDS_FILE_CAUSE_FIRST + static_cast<unsigned>(m_cause)),
                  "%1", name);

@@ -29,11 +29,15 @@ wineserver=/usr/lib/wine/wineserver64
 
 jobs=$(nproc)
 cross_build() {
-  step "Building $1 with $2"
-  cmake -S "$root" -B "$1" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$2" >/dev/null
-  cmake --build "$1" --parallel "$jobs"
+  local build=$1 toolchain=$2
+  shift 2
+  step "Building $build with $toolchain"
+  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" "$@" >/dev/null
+  cmake --build "$build" --parallel "$jobs"
 }
-cross_build "$root/build-win64" mingw-w64-x86_64.cmake
+# With Wine as the emulator, ctest in build-win64 runs the tests too (as a
+# user other than root: see below).
+cross_build "$root/build-win64" mingw-w64-x86_64.cmake -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
 cross_build "$root/build-win32" mingw-w64-i686.cmake
 
 work=$(mktemp -d)
@@ -66,10 +70,13 @@ for target in x86_64:amd64 i686:x86; do
   grep -aq "processorArchitecture=\"$arch\"" "$work/rc-$arch/skinloft.res"
 done
 
-# The programs run from a folder of the runner's own, wherever the build is.
-as_runner mkdir "$work/bin" "$work/run"
-as_runner cp "$root/build-win64/tests/windows/core_tests.exe" \
-  "$root/build-win64/tests/windows/operations_tests.exe" "$root/build-win64/cli/skinloft-cli.exe" "$work/bin/"
+# The programs run from a copy the runner can reach, wherever the build is,
+# in a folder of the runner's own.
+mkdir "$work/bin"
+cp "$root/build-win64/tests/windows/core_tests.exe" "$root/build-win64/tests/windows/operations_tests.exe" \
+  "$root/build-win64/cli/skinloft-cli.exe" "$work/bin/"
+chmod -R a+rX "$work/bin"
+as_runner mkdir "$work/run"
 in_wine() { (cd "$work/run" && as_runner WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" "$@"); }
 
 step "Making a Wine prefix"
