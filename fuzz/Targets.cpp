@@ -1,0 +1,238 @@
+#include "Targets.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "BitmapLayout.h"
+#include "File.h"
+#include "LittleEndian.h"
+#include "PreviewRaster.h"
+#include "ReplacementCheck.h"
+#include "TextureDirectory.h"
+#include "TextureExport.h"
+#include "WriteBack.h"
+
+namespace skinloft::fuzz {
+namespace {
+
+using Bytes = std::string;
+
+// One folder per process, so that two fuzzers or a fuzzer and the tests
+// never share a file; it goes when the process ends normally.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "skinloft-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  std::filesystem::path operator/(const char* name) const { return m_path / name; }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+const ScratchFolder& Scratch() {
+  static const ScratchFolder folder;
+  return folder;
+}
+
+[[noreturn]] void Broken(const char* invariant) {
+  std::fprintf(stderr, "skinloft fuzz: invariant broken: %s\n", invariant);
+  std::abort();
+}
+
+void Require(bool holds, const char* invariant) {
+  if (!holds) Broken(invariant);
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+Bytes ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes AsBytes(const std::uint8_t* data, std::size_t size) {
+  return Bytes(reinterpret_cast<const char*>(data), size);
+}
+
+// Loads the directory; false when the load reports a failure, after checking
+// that the failure left no row counted.
+bool Load(const std::filesystem::path& path, TextureTable& table) {
+  try {
+    LoadTextureDirectory(path, table);
+    return true;
+  } catch (const CFileException&) {
+    Require(table.count == 0, "a failed load leaves count 0");
+    return false;
+  }
+}
+
+// The bytes a write-back puts at a row's data offset. Worked out here from
+// the record's sizes as the format states them, independently of the
+// write-back's own arithmetic, which this checks.
+std::uint64_t ReplacementBytes(const TextureEntry& entry) {
+  if (entry.width <= 0 || entry.height <= 0) return kPaletteBytes;
+  const std::uint32_t product = static_cast<std::uint32_t>(entry.width) * static_cast<std::uint32_t>(entry.height);
+  return kPaletteBytes + (product <= INT32_MAX ? product : 0);
+}
+
+}  // namespace
+
+void FuzzDirectory(const std::uint8_t* data, std::size_t size) {
+  const auto path = Scratch() / "directory.zqm";
+  WriteBytes(path, data, size);
+  auto table = std::make_unique<TextureTable>();
+  TextureEntry marker;
+  marker.name = "marker";
+  marker.replace = true;
+  table->entries.fill(marker);
+
+  if (Load(path, *table)) {
+    Require(table->count == (size > kCountOffset ? data[kCountOffset] : 0), "the count is the count byte");
+    // A file that ends before the first palette leaves the position where
+    // its last read stopped, so only a file that reaches it pins the offset.
+    Require(table->count == 0 || size < kHeaderBytes + 39 || table->entries[0].dataOffset == kHeaderBytes + 40,
+            "the first texture's data starts at 64");
+    for (int k = 0; k < table->count; ++k) Require(!table->entries[k].replace, "a loaded row is not staged");
+  }
+  for (int k = table->count; k < kMaxTextures; ++k) {
+    Require(table->entries[k].replace && table->entries[k].name == "marker", "rows past the count are kept");
+  }
+  Require(ReadBytes(path) == AsBytes(data, size), "a load writes nothing");
+}
+
+void FuzzWriteBack(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return;
+  const std::uint8_t selector = data[0];
+  const std::size_t zqmSize = std::min<std::size_t>(LoadLE16(data + 1), size - 3);
+  const auto zqmPath = Scratch() / "writeback.zqm";
+  const auto bitmapPath = Scratch() / "writeback.bmp";
+  WriteBytes(zqmPath, data + 3, zqmSize);
+  WriteBytes(bitmapPath, data + 3 + zqmSize, size - 3 - zqmSize);
+
+  auto table = std::make_unique<TextureTable>();
+  if (!Load(zqmPath, *table) || table->count == 0) return;
+  TextureEntry& entry = table->entries[(selector & 0x7F) % table->count];
+
+  BitmapFit fit;
+  {
+    CFile bitmap(bitmapPath, CFile::modeRead);
+    fit = CheckReplacementBitmap(bitmap, entry);
+  }
+  const bool writeUnchecked = (selector & 0x80) != 0;
+  if (fit != BitmapFit::fits && !writeUnchecked) return;
+  const std::uint64_t rowBytes = ReplacementBytes(entry);
+  const std::uint64_t rowEnd = entry.dataOffset + rowBytes;
+  if (rowEnd > kMaxFuzzFileBytes) return;
+
+  entry.replace = true;
+  entry.replacementPath = bitmapPath;
+  const Bytes before = ReadBytes(zqmPath);
+  try {
+    WriteBackReplacements(zqmPath, *table);
+  } catch (const CFileException&) {
+    Require(ReadBytes(zqmPath) == before, "a failed write-back of one row writes nothing");
+    return;
+  }
+
+  // Only the row's palette and pixels change; a row past the end of the file
+  // extends it, the gap reading as zeros.
+  const Bytes after = ReadBytes(zqmPath);
+  Require(after.size() == std::max<std::uint64_t>(before.size(), rowEnd), "the file grows only to the row's end");
+  for (std::size_t at = 0; at < after.size(); ++at) {
+    if (at >= entry.dataOffset && at < rowEnd) continue;
+    const char expected = at < before.size() ? before[at] : '\0';
+    if (after[at] != expected) Broken("no byte outside the row's palette and pixels changes");
+  }
+  // Colour-table entries past those the bitmap holds are black.
+  const Bytes bitmap = ReadBytes(bitmapPath);
+  std::array<unsigned char, kCheckedHeaderBytes> header{};
+  std::copy_n(bitmap.begin(), std::min(bitmap.size(), header.size()), header.begin());
+  const BitmapReadLayout layout = ReadLayoutFor(ParseBitmapHeader(header), entry.height);
+  const std::size_t paletteEnd = static_cast<std::size_t>(entry.dataOffset + kPaletteBytes);
+  for (std::size_t at = entry.dataOffset + 3u * static_cast<std::size_t>(layout.paletteEntries); at < paletteEnd; ++at) {
+    if (after[at] != '\0') Broken("palette entries the bitmap does not hold are black");
+  }
+}
+
+void FuzzRasterExport(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kZqmStart = 17;
+  if (size < kZqmStart) return;
+  const std::uint8_t selector = data[0];
+  RasterRect visible;
+  visible.left = static_cast<std::int32_t>(LoadLE32(data + 1));
+  visible.top = static_cast<std::int32_t>(LoadLE32(data + 5));
+  visible.columns = std::min(static_cast<std::int32_t>(LoadLE32(data + 9)), kMaxFuzzVisibleSide);
+  visible.rows = std::min(static_cast<std::int32_t>(LoadLE32(data + 13)), kMaxFuzzVisibleSide);
+  const auto zqmPath = Scratch() / "raster.zqm";
+  const auto bitmapPath = Scratch() / "raster.bmp";
+  const Bytes zqm = AsBytes(data + kZqmStart, size - kZqmStart);
+  WriteBytes(zqmPath, data + kZqmStart, size - kZqmStart);
+
+  auto table = std::make_unique<TextureTable>();
+  if (!Load(zqmPath, *table) || table->count == 0) return;
+  const TextureEntry& entry = table->entries[selector % table->count];
+
+  PreviewRaster raster;
+  {
+    CFile file(zqmPath, CFile::modeRead);
+    raster = ReadPreviewRaster(file, entry.width, entry.height, entry.dataOffset, visible);
+  }
+  // The raster is the part of the rectangle inside the texture, no more.
+  std::int64_t columns = 0;
+  std::int64_t rows = 0;
+  if (entry.width > 0 && entry.height > 0) {
+    columns = std::min<std::int64_t>(std::int64_t{visible.left} + visible.columns, entry.width) -
+              std::max(visible.left, 0);
+    rows = std::min<std::int64_t>(std::int64_t{visible.top} + visible.rows, entry.height) - std::max(visible.top, 0);
+    if (columns <= 0 || rows <= 0) columns = rows = 0;
+  }
+  Require(raster.columns == columns && raster.rows == rows, "the raster is the visible part of the texture");
+  Require(raster.pixels.size() == static_cast<std::size_t>(columns * rows), "the raster holds its pixels");
+
+  if (CheckExport(entry, zqmPath, bitmapPath) != ExportRefusal::none) return;
+  const std::uint64_t bitmapBytes = kExportPixelOffset + kTrailingBytes +
+                                    static_cast<std::uint64_t>(RowStride(entry.width)) *
+                                        static_cast<std::uint64_t>(entry.height);
+  if (bitmapBytes > kMaxFuzzFileBytes) return;
+  {
+    CFile target(bitmapPath, CFile::modeCreate | CFile::modeWrite);
+    CFile source(zqmPath, CFile::modeRead);
+    ExportTextureBitmap(source, entry, target);
+  }
+  const Bytes bitmap = ReadBytes(bitmapPath);
+  Require(bitmap.size() == bitmapBytes, "the bitmap's length follows from the texture's size");
+  const auto headers = MakeExportHeaders(entry.width, entry.height);
+  Require(std::equal(headers.begin(), headers.end(), reinterpret_cast<const unsigned char*>(bitmap.data())),
+          "the bitmap starts with the export's headers");
+  {
+    CFile exported(bitmapPath, CFile::modeRead);
+    Require(CheckReplacementBitmap(exported, entry) == BitmapFit::fits, "an exported bitmap fits its texture");
+  }
+  Require(ReadBytes(zqmPath) == zqm, "a preview and an export write nothing into the ZQM file");
+}
+
+}  // namespace skinloft::fuzz

@@ -1,0 +1,51 @@
+// The fuzz targets: each takes any bytes, puts them into files in a scratch
+// folder and runs the operations a user's click would run on them. The same
+// functions serve libFuzzer (fuzz/), the replay programs that reproduce a
+// crash without it (fuzz/ReplayMain.cpp) and the corpus test that replays
+// every input that ever broke something (tests/CorpusTest.cpp).
+//
+// A failure the program reports to the user (CFileException) is an outcome,
+// not a defect. A defect is a crash, a sanitizer report, an allocation
+// beyond libFuzzer's limit, or a broken invariant, which aborts with its
+// description on stderr.
+//
+// The buffer layouts (all integers little-endian):
+//
+//   FuzzDirectory       the whole buffer is the ZQM file.
+//
+//   FuzzWriteBack       offset  size  field
+//                       0       1     selector: bits 0-6 pick the row
+//                                     (modulo the count), bit 7 writes back
+//                                     even a bitmap the check refuses, as a
+//                                     bitmap edited after its check would be
+//                       1       2     Z, the length of the ZQM part
+//                       3       Z     the ZQM file (cut at the buffer's end)
+//                       3 + Z         the bitmap, the rest of the buffer
+//
+//   FuzzRasterExport    offset  size  field
+//                       0       1     selector: picks the row (modulo the count)
+//                       1       4     visible rectangle: left, signed
+//                       5       4     top, signed
+//                       9       4     columns, signed, at most kMaxFuzzVisibleSide
+//                       13      4     rows, signed, at most kMaxFuzzVisibleSide
+//                       17            the ZQM file, the rest of the buffer
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace skinloft::fuzz {
+
+// A visible rectangle is at most a screen's size; larger requests are cut.
+inline constexpr std::int32_t kMaxFuzzVisibleSide = 1024;
+
+// Write-backs and exports whose files would end past this are skipped: a
+// texture that claims gigabytes would make one run write them, which says
+// nothing new about the code and stalls the fuzzer.
+inline constexpr std::uint64_t kMaxFuzzFileBytes = 1 << 20;
+
+void FuzzDirectory(const std::uint8_t* data, std::size_t size);
+void FuzzWriteBack(const std::uint8_t* data, std::size_t size);
+void FuzzRasterExport(const std::uint8_t* data, std::size_t size);
+
+}  // namespace skinloft::fuzz

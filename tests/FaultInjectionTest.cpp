@@ -1,0 +1,326 @@
+// Faults from outside the program while it exports and saves: a full disk, a
+// file size limit, a lock held by another process, permissions, bitmaps and
+// ZQM files that change between the user's steps. Each test checks the exact
+// bytes of every file afterwards and the exact text the user reads.
+// (Export-all into a folder with hostile names and symbolic links is in
+// CliTest.cpp.)
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+#include "File.h"
+#include "TestSupport.h"
+#include "TextureDirectory.h"
+#include "TextureExport.h"
+#include "TextureFiles.h"
+#include "WriteBack.h"
+
+namespace skinloft {
+namespace {
+
+using test::Bytes;
+using test::TempDir;
+
+// Three 4 x 2 textures. Bitmap k, top-down, holds the eight letters from
+// 'a' + 8k: "abcdefgh", "ijklmnop" and "qrstuvwx".
+const std::vector<test::ZqmTexture> kTextures = {
+    {4, 2, "01234567"}, {4, 2, "89ABCDEF"}, {4, 2, "GHIJKLMN"}};
+
+Bytes BitmapRows(std::size_t k) {
+  Bytes rows(8, '\0');
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<char>('a' + 8 * k + i);
+  return rows;
+}
+
+// The ZQM file after the write-back of the rows given, each with its bitmap's
+// palette and the pixels (its rows unless given).
+Bytes AfterWriting(const Bytes& zqm, const std::set<std::size_t>& rows,
+                   std::optional<std::pair<std::size_t, Bytes>> pixelsOf = {}) {
+  Bytes result = zqm;
+  for (std::size_t k : rows) {
+    const Bytes pixels = pixelsOf && pixelsOf->first == k ? pixelsOf->second : BitmapRows(k);
+    result = test::Replaced(result, test::DataOffset(kTextures, k), test::BitmapPalette() + pixels);
+  }
+  return result;
+}
+
+// A ZQM file of kTextures, its directory loaded, and a top-down bitmap staged
+// for each row in staged.
+struct SaveFixture {
+  explicit SaveFixture(const std::set<std::size_t>& staged) : table(std::make_unique<TextureTable>()) {
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+    test::WriteFileBytes(zqmPath, zqm);
+    LoadTextureDirectory(zqmPath, *table);
+    for (std::size_t k = 0; k < kTextures.size(); ++k) {
+      bitmaps.push_back(test::BitmapFile(4, -2, BitmapRows(k)));
+      bitmapPaths.push_back(dir / ("edit" + std::to_string(k) + ".bmp"));
+      test::WriteFileBytes(bitmapPaths[k], bitmaps[k]);
+      if (staged.count(k) == 0) continue;
+      table->entries[k].replace = true;
+      table->entries[k].replacementPath = bitmapPaths[k];
+    }
+  }
+
+  // The failure the write-back raises, if any.
+  std::optional<CFileException> Save() const {
+    try {
+      WriteBackReplacements(zqmPath, *table);
+    } catch (const CFileException& error) {
+      return error;
+    }
+    return std::nullopt;
+  }
+
+  // The bitmaps are only ever read.
+  void ExpectBitmapsUnchanged(std::size_t except = SIZE_MAX) const {
+    for (std::size_t k = 0; k < bitmaps.size(); ++k) {
+      if (k == except) continue;
+      EXPECT_TRUE(test::ReadFileBytes(bitmapPaths[k]) == bitmaps[k]) << "bitmap " << k;
+    }
+  }
+
+  TempDir dir;
+  std::filesystem::path zqmPath = dir / "game.zqm";
+  Bytes zqm = test::ZqmFile(kTextures);
+  std::unique_ptr<TextureTable> table;
+  std::vector<Bytes> bitmaps;
+  std::vector<std::filesystem::path> bitmapPaths;
+};
+
+// Another process holding a file open, as a second copy of the program
+// would, until the object goes.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::filesystem::path& path) {
+    int ready[2];
+    if (::pipe(ready) != 0 || ::pipe(m_release) != 0) throw std::runtime_error("pipe failed");
+    m_child = ::fork();
+    if (m_child < 0) throw std::runtime_error("fork failed");
+    if (m_child == 0) {
+      ::close(ready[0]);
+      int code = 0;
+      try {
+        CFile holder(path, CFile::modeRead);
+        char byte = 0;
+        (void)!::write(ready[1], "r", 1);
+        (void)!::read(m_release[0], &byte, 1);
+      } catch (...) {
+        code = 1;
+      }
+      ::_exit(code);
+    }
+    // Closed here first, so that a holder that fails to open ends the read.
+    ::close(ready[1]);
+    char byte = 0;
+    const ssize_t got = ::read(ready[0], &byte, 1);
+    ::close(ready[0]);
+    if (got != 1) throw std::runtime_error("the holder could not open the file");
+  }
+  ~LockHolder() {
+    (void)!::write(m_release[1], "g", 1);
+    ::waitpid(m_child, nullptr, 0);
+    ::close(m_release[0]);
+    ::close(m_release[1]);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+ private:
+  pid_t m_child = -1;
+  int m_release[2] = {-1, -1};
+};
+
+TEST(FaultInjection, ADiskFullWhileExportingLeavesTheZqmAsItWas) {
+  SaveFixture files({});
+  const TextureEntry& entry = files.table->entries[1];
+  ASSERT_EQ(CheckExport(entry, files.zqmPath, "/dev/full"), ExportRefusal::none);
+  try {
+    CFile target("/dev/full", CFile::modeCreate | CFile::modeWrite);
+    CFile source(files.zqmPath, CFile::modeRead);
+    ExportTextureBitmap(source, entry, target);
+    FAIL() << "the export to a full disk succeeded";
+  } catch (const CFileException& error) {
+    EXPECT_EQ(error.m_cause, CFileException::diskFull);
+    EXPECT_EQ(error.Text(), "Disk full while accessing /dev/full.");
+  }
+  EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == files.zqm);
+}
+
+// A file size limit makes every write at or past it fail with EFBIG, and a
+// write that crosses it store the bytes before it: the disk filling up at
+// that point. Rows 0 and 2 are staged; each save stops at the limit, with
+// every byte before it as a successful save leaves it and every byte from
+// it on as it was. So a row the limit cuts is partly written, though its
+// bytes were all read first and handed to the system in one piece; saving
+// again once there is room completes it.
+TEST(FaultInjection, ADiskFullWhileSavingStopsAtTheFullByte) {
+  const std::uint64_t row0 = test::DataOffset(kTextures, 0);
+  const std::uint64_t row2 = test::DataOffset(kTextures, 2);
+  const std::pair<const char*, std::uint64_t> limits[] = {
+      {"before the first row", 10},
+      {"inside the first row's palette", row0 + 100},
+      {"between the rows", row2 - 20},
+      {"at the last row's start", row2},
+      {"inside the last row's pixels", row2 + 768 + 3},
+  };
+  for (const auto& [title, limit] : limits) {
+    SCOPED_TRACE(title);
+    SaveFixture files({0, 2});
+    const int status = test::RunInChild([&] {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit fileSize = {limit, limit};
+      if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 10;
+      const auto error = files.Save();
+      if (!error) return 11;
+      if (error->m_cause != CFileException::diskFull) return 12;
+      if (error->Text() != "Disk full while accessing " + files.zqmPath.string() + ".") return 13;
+      return 0;
+    });
+    EXPECT_EQ(status, 0);
+    const Bytes saved = AfterWriting(files.zqm, {0, 2});
+    EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == saved.substr(0, limit) + files.zqm.substr(limit));
+    files.ExpectBitmapsUnchanged();
+  }
+}
+
+TEST(FaultInjection, AZqmHeldByAnotherProcessIsRefusedAtOpenExportAndSave) {
+  SaveFixture files({1});
+  const std::string text = "A sharing violation occurred while accessing " + files.zqmPath.string() + ".";
+  const auto expectSharingViolation = [&](const char* step, auto action) {
+    try {
+      action();
+      ADD_FAILURE() << step << " succeeded";
+    } catch (const CFileException& error) {
+      EXPECT_EQ(error.m_cause, CFileException::sharingViolation) << step;
+      EXPECT_EQ(error.Text(), text) << step;
+    }
+  };
+  {
+    LockHolder holder(files.zqmPath);
+    auto reloaded = std::make_unique<TextureTable>(*files.table);
+    expectSharingViolation("Open", [&] { LoadTextureDirectory(files.zqmPath, *reloaded); });
+    EXPECT_EQ(reloaded->count, 0);
+    // The export reads the ZQM file through a file object of its own.
+    expectSharingViolation("Export", [&] { CFile source(files.zqmPath, CFile::modeRead); });
+    expectSharingViolation("Save", [&] { WriteBackReplacements(files.zqmPath, *files.table); });
+  }
+  EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == files.zqm);
+  files.ExpectBitmapsUnchanged();
+}
+
+// Run as root, these would prove nothing: the child gives root up first.
+// The files belong to the unprivileged user, so only their modes refuse.
+TEST(FaultInjection, AReadOnlyZqmAndAFolderWithoutWriteAccessRefuseAnUnprivilegedUser) {
+  SaveFixture files({1});
+  const auto locked = files.dir / "locked";
+  std::filesystem::create_directory(locked);
+  constexpr uid_t kNobody = 65534;
+  for (const auto& path : {files.zqmPath, files.bitmapPaths[1], locked}) {
+    ASSERT_TRUE(::geteuid() != 0 || ::chown(path.c_str(), kNobody, kNobody) == 0) << path;
+  }
+  using std::filesystem::perms;
+  std::filesystem::permissions(files.zqmPath, perms::owner_read | perms::group_read | perms::others_read);
+  std::filesystem::permissions(locked, perms::owner_read | perms::owner_exec | perms::others_read | perms::others_exec);
+
+  const int status = test::RunInChild([&]() -> int {
+    if (!test::DropRootPrivileges()) return 10;
+    const auto error = files.Save();
+    if (!error || error->m_cause != CFileException::accessDenied) return 11;
+    if (error->Text() != "Access to " + files.zqmPath.string() + " was denied.") return 12;
+    // Reading needs no write access: a read-only ZQM file still exports,
+    // only not into a folder that cannot take a file.
+    CFile source(files.zqmPath, CFile::modeRead);
+    try {
+      CFile target(locked / "t.bmp", CFile::modeCreate | CFile::modeWrite);
+      return 13;
+    } catch (const CFileException& denied) {
+      if (denied.m_cause != CFileException::accessDenied) return 14;
+      if (denied.Text() != "Access to " + (locked / "t.bmp").string() + " was denied.") return 15;
+    }
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == files.zqm);
+  EXPECT_TRUE(std::filesystem::is_empty(locked));
+  files.ExpectBitmapsUnchanged();
+}
+
+// The second of three staged bitmaps changes between Import and Save.
+TEST(FaultInjection, ABitmapChangedBeforeSavingStopsTheSaveAtItsRowOrIsHeld) {
+  struct Case {
+    const char* title;
+    void (*change)(const std::filesystem::path& bitmap);
+    std::optional<CFileException::Cause> cause;
+    std::string before, after;  // the text around the bitmap's path
+    std::set<std::size_t> written;
+    std::optional<std::pair<std::size_t, Bytes>> pixels;
+  };
+  const Case cases[] = {
+      {"deleted", [](const std::filesystem::path& bitmap) { std::filesystem::remove(bitmap); },
+       CFileException::fileNotFound, "", " was not found.", {0}, {}},
+      {"replaced by a folder",
+       [](const std::filesystem::path& bitmap) {
+         std::filesystem::remove(bitmap);
+         std::filesystem::create_directory(bitmap);
+       },
+       CFileException::accessDenied, "Access to ", " was denied.", {0}, {}},
+      // Cut after the fifth pixel: the other three repeat it.
+      {"cut in the middle of its pixels",
+       [](const std::filesystem::path& bitmap) { std::filesystem::resize_file(bitmap, 1078 + 5); },
+       {}, "", "", {0, 1, 2}, std::pair<std::size_t, Bytes>{1, "ijklmmmm"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    SaveFixture files({0, 1, 2});
+    c.change(files.bitmapPaths[1]);
+    const auto error = files.Save();
+    ASSERT_EQ(error.has_value(), c.cause.has_value());
+    if (error) {
+      EXPECT_EQ(error->m_cause, *c.cause);
+      EXPECT_EQ(error->Text(), c.before + files.bitmapPaths[1].string() + c.after);
+    }
+    EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == AfterWriting(files.zqm, c.written, c.pixels));
+    files.ExpectBitmapsUnchanged(1);
+  }
+}
+
+TEST(FaultInjection, AZqmDeletedAfterOpeningIsNotCreatedBySave) {
+  SaveFixture files({0, 2});
+  std::filesystem::remove(files.zqmPath);
+  const auto error = files.Save();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->m_cause, CFileException::fileNotFound);
+  EXPECT_EQ(error->Text(), files.zqmPath.string() + " was not found.");
+  EXPECT_FALSE(std::filesystem::exists(files.zqmPath));
+  files.ExpectBitmapsUnchanged();
+}
+
+// The save writes each staged row at the data offset the directory gave when
+// the file was opened; a file cut shorter since then grows again. Cut at 100
+// bytes (inside the first palette), with rows 0 and 2 staged, the file ends
+// up as: its 100 remaining bytes, overwritten from 64 on by row 0's palette
+// and pixels; zeros for the rest of row 0's record and all of row 1's; row
+// 2's 40 record bytes as zeros, then its palette and pixels. Its 4 trailing
+// bytes are not written, so the file is 4 bytes shorter than before and its
+// directory, read again, no longer shows row 1 and 2 as they were.
+TEST(FaultInjection, AZqmTruncatedAfterOpeningGrowsBackToTheStagedRows) {
+  SaveFixture files({0, 2});
+  std::filesystem::resize_file(files.zqmPath, 100);
+  ASSERT_FALSE(files.Save());
+  const Bytes saved = test::ReadFileBytes(files.zqmPath);
+  EXPECT_TRUE(saved == AfterWriting(files.zqm.substr(0, 100), {0, 2}));
+  EXPECT_EQ(saved.size(), files.zqm.size() - 4);
+  files.ExpectBitmapsUnchanged();
+}
+
+}  // namespace
+}  // namespace skinloft

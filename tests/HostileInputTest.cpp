@@ -1,0 +1,229 @@
+// Sizes and directories a hostile or broken ZQM file can claim, taken through
+// every operation: the directory load, the preview, the import check, the
+// export and the write-back. Nothing may allocate or loop by what the file
+// claims; each outcome is checked by its bytes, never by how long it took.
+// (TextureDirectoryTest.cpp holds the directory's own cases byte by byte.)
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+
+#include "BitmapLayout.h"
+#include "File.h"
+#include "PreviewRaster.h"
+#include "ReplacementCheck.h"
+#include "TestSupport.h"
+#include "TextureDirectory.h"
+#include "TextureExport.h"
+#include "TextureFiles.h"
+#include "WriteBack.h"
+
+namespace skinloft {
+namespace {
+
+using test::Bytes;
+using test::TempDir;
+
+// One texture whose record holds 16 pixels, 0 to 15, whatever its sizes say.
+const Bytes kSixteenPixels("\0\1\2\3\4\5\6\7\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F", 16);
+constexpr std::uint64_t kDataOffset = 64;
+
+struct HostileSize {
+  const char* title;
+  std::int32_t width;
+  std::int32_t height;
+  // False: width * height + 773, wrapped to 32 bits and taken as signed,
+  // skips back before the file's start, and the load fails with badSeek.
+  bool loads;
+  std::int32_t previewColumns;  // of a 300 x 250 rectangle at the origin
+  std::int32_t previewRows;
+  BitmapFit fit;  // of a top-down bitmap that declares the same sizes
+  bool exports;
+  std::size_t writtenPixels;  // after the palette: the wrapped product, if positive
+};
+
+const HostileSize kHostileSizes[] = {
+    {"0 x 0", 0, 0, true, 0, 0, BitmapFit::fits, true, 0},
+    {"1 x 1", 1, 1, true, 1, 1, BitmapFit::fits, true, 1},
+    {"-1 x 1", -1, 1, true, 0, 0, BitmapFit::wrongSizeOrDepth, false, 0},
+    {"1 x -1", 1, -1, true, 0, 0, BitmapFit::wrongSizeOrDepth, false, 0},
+    {"-1 x -1, product 1", -1, -1, true, 0, 0, BitmapFit::wrongSizeOrDepth, false, 0},
+    {"2^31-1 x 1", INT32_MAX, 1, false, 300, 1, BitmapFit::fits, false, 0},
+    {"1 x 2^31-1", 1, INT32_MAX, false, 1, 250, BitmapFit::fits, false, 0},
+    {"(2^31-1)^2 wraps to 1", INT32_MAX, INT32_MAX, true, 300, 250, BitmapFit::fits, false, 1},
+    {"-2^31 x 1", INT32_MIN, 1, false, 0, 0, BitmapFit::wrongSizeOrDepth, false, 0},
+    {"(-2^31)^2 wraps to 0", INT32_MIN, INT32_MIN, true, 0, 0, BitmapFit::wrongSizeOrDepth, false, 0},
+    {"0 x 2^31-1", 0, INT32_MAX, true, 0, 0, BitmapFit::fits, true, 0},
+    {"2^31-1 x 0", INT32_MAX, 0, true, 0, 0, BitmapFit::fits, true, 0},
+    {"65536 x 65536 wraps to 0", 65536, 65536, true, 300, 250, BitmapFit::fits, false, 0},
+    {"65536 x 32768 wraps to -2^31", 65536, 32768, false, 300, 250, BitmapFit::fits, false, 0},
+    {"46341 x 46341 wraps negative", 46341, 46341, false, 300, 250, BitmapFit::fits, false, 0},
+    {"65537 x 65535 wraps to -1", 65537, 65535, true, 300, 250, BitmapFit::fits, false, 0},
+    {"3 x 1431655766 wraps to 2", 3, 0x55555556, true, 3, 250, BitmapFit::fits, false, 2},
+};
+
+TextureEntry Entry(std::int32_t width, std::int32_t height, std::uint64_t dataOffset) {
+  TextureEntry entry;
+  entry.name = "t";
+  entry.width = width;
+  entry.height = height;
+  entry.dataOffset = dataOffset;
+  return entry;
+}
+
+// The colour the preview gives pixel index p of the record: one of the 16
+// stored pixels, else the file's last byte, 0xCC, which the trailer ends in.
+Rgb ExpectedColour(std::uint64_t p) {
+  const Bytes palette = test::RecordPalette(0);
+  const auto index = static_cast<std::size_t>(p < 16 ? p : 0xCC);
+  return {static_cast<std::uint8_t>(palette[3 * index]), static_cast<std::uint8_t>(palette[3 * index + 1]),
+          static_cast<std::uint8_t>(palette[3 * index + 2])};
+}
+
+TEST(HostileInput, SizesAtTheEdgesOfThirtyTwoBitsThroughEveryOperation) {
+  for (const HostileSize& c : kHostileSizes) {
+    SCOPED_TRACE(c.title);
+    TempDir dir;
+    const Bytes zqm = test::ZqmFile({{c.width, c.height, kSixteenPixels}});
+    test::WriteFileBytes(dir / "h.zqm", zqm);
+    // The bitmap declares the texture's sizes top-down; its one stored row
+    // is "ABCD" and everything past it is held.
+    const auto topDown = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(c.height));
+    test::WriteFileBytes(dir / "h.bmp", test::BitmapFile(c.width, topDown, "ABCD"));
+    const TextureEntry entry = Entry(c.width, c.height, kDataOffset);
+
+    auto table = std::make_unique<TextureTable>();
+    try {
+      LoadTextureDirectory(dir / "h.zqm", *table);
+      EXPECT_TRUE(c.loads);
+      ASSERT_EQ(table->count, 1);
+      EXPECT_EQ(table->entries[0].width, c.width);
+      EXPECT_EQ(table->entries[0].height, c.height);
+      EXPECT_EQ(table->entries[0].dataOffset, kDataOffset);
+    } catch (const CFileException& error) {
+      EXPECT_FALSE(c.loads);
+      EXPECT_EQ(error.m_cause, CFileException::badSeek);
+      EXPECT_EQ(table->count, 0);
+    }
+
+    PreviewRaster raster;
+    {
+      CFile file(dir / "h.zqm", CFile::modeRead);
+      raster = ReadPreviewRaster(file, c.width, c.height, kDataOffset, {0, 0, 300, 250});
+    }
+    ASSERT_EQ(raster.columns, c.previewColumns);
+    ASSERT_EQ(raster.rows, c.previewRows);
+    ASSERT_EQ(raster.pixels.size(), static_cast<std::size_t>(c.previewColumns) * c.previewRows);
+    for (std::int32_t y = 0; y < raster.rows; ++y) {
+      for (std::int32_t x = 0; x < raster.columns; ++x) {
+        const std::uint64_t p = static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(c.width) + x;
+        ASSERT_EQ(raster.At(x, y), ExpectedColour(p)) << "pixel " << x << ", " << y;
+      }
+    }
+
+    {
+      CFile bitmap(dir / "h.bmp", CFile::modeRead);
+      EXPECT_EQ(CheckReplacementBitmap(bitmap, entry), c.fit);
+    }
+
+    const ExportRefusal refusal = CheckExport(entry, dir / "h.zqm", dir / "out.bmp");
+    EXPECT_EQ(refusal, c.exports ? ExportRefusal::none : ExportRefusal::sizeNotDescribable);
+    if (refusal == ExportRefusal::none) {
+      {
+        CFile target(dir / "out.bmp", CFile::modeCreate | CFile::modeWrite);
+        CFile source(dir / "h.zqm", CFile::modeRead);
+        ExportTextureBitmap(source, entry, target);
+      }
+      const Bytes bitmap = test::ReadFileBytes(dir / "out.bmp");
+      const auto headers = MakeExportHeaders(c.width, c.height);
+      EXPECT_EQ(bitmap.size(), 1080 + RowStride(c.width) * std::int64_t{c.height});
+      EXPECT_EQ(bitmap.substr(0, headers.size()), Bytes(headers.begin(), headers.end()));
+      // 1 x 1: pixel 0, three pad bytes, the two trailing zeros.
+      if (c.width == 1) {
+        EXPECT_EQ(bitmap.substr(1078), Bytes(6, '\0'));
+      }
+    }
+
+    // Only a texture that loads can be staged; it is staged here even when
+    // the check refuses its bitmap, as a bitmap changed after its check is.
+    if (!c.loads) continue;
+    table->entries[0].replace = true;
+    table->entries[0].replacementPath = dir / "h.bmp";
+    WriteBackReplacements(dir / "h.zqm", *table);
+    EXPECT_TRUE(test::ReadFileBytes(dir / "h.zqm") ==
+                test::Replaced(zqm, kDataOffset, test::BitmapPalette() + Bytes("AB").substr(0, c.writtenPixels)));
+  }
+}
+
+// A 46341 x 46341 texture has more pixels than a signed 32-bit count holds
+// (the product wraps negative, and its record skips back past the start of
+// any file under 2 GiB). A preview of a screen's worth of it reads the rows
+// it shows, from a file far shorter.
+TEST(HostileInput, APreviewOfAHugeTextureHoldsOnlyTheVisibleRectangle) {
+  TempDir dir;
+  test::WriteFileBytes(dir / "huge.zqm", test::ZqmFile({{46341, 46341, kSixteenPixels}}));
+  CFile file(dir / "huge.zqm", CFile::modeRead);
+  const PreviewRaster corner = ReadPreviewRaster(file, 46341, 46341, kDataOffset, {46200, 46200, 300, 250});
+  ASSERT_EQ(corner.columns, 141);
+  ASSERT_EQ(corner.rows, 141);
+  EXPECT_EQ(corner.pixels.size(), 141u * 141u);
+  for (const Rgb& pixel : corner.pixels) ASSERT_EQ(pixel, ExpectedColour(0xCC));
+}
+
+// Directories that say more than their file holds, or point backwards.
+TEST(HostileInput, DirectoriesLongerThanTheirFileOrPointingBackwards) {
+  TempDir dir;
+  // Count 255 over a bare 24-byte header: 255 rows of 0 x 0, each record's
+  // skip of 773 bytes going on past the end of the file.
+  const Bytes bare = test::ByteBuilder().Fill(16, 'Z').U8(255).Fill(7, 0).bytes();
+  test::WriteFileBytes(dir / "bare.zqm", bare);
+  auto table = std::make_unique<TextureTable>();
+  LoadTextureDirectory(dir / "bare.zqm", *table);
+  ASSERT_EQ(table->count, 255);
+  const TextureEntry& last = table->entries[254];
+  EXPECT_EQ(last.width, 0);
+  EXPECT_EQ(last.height, 0);
+  EXPECT_EQ(last.dataOffset, 24u + 254u * 773u + 1u);
+  {
+    CFile file(dir / "bare.zqm", CFile::modeRead);
+    EXPECT_TRUE(ReadPreviewRaster(file, last.width, last.height, last.dataOffset, {0, 0, 300, 250}).pixels.empty());
+  }
+  // The export of a texture past the end: the headers, a black colour table.
+  {
+    CFile target(dir / "last.bmp", CFile::modeCreate | CFile::modeWrite);
+    CFile source(dir / "bare.zqm", CFile::modeRead);
+    ExportTextureBitmap(source, last, target);
+  }
+  const auto headers = MakeExportHeaders(0, 0);
+  EXPECT_EQ(test::ReadFileBytes(dir / "last.bmp"), Bytes(headers.begin(), headers.end()) + Bytes(1026, '\0'));
+  // Its write-back puts the palette at the data offset the directory gave,
+  // past the end: the file grows, the gap reading as zeros.
+  test::WriteFileBytes(dir / "empty.bmp", test::BitmapFile(0, 0, ""));
+  table->entries[254].replace = true;
+  table->entries[254].replacementPath = dir / "empty.bmp";
+  WriteBackReplacements(dir / "bare.zqm", *table);
+  EXPECT_TRUE(test::ReadFileBytes(dir / "bare.zqm") == test::Replaced(bare, last.dataOffset, test::BitmapPalette()));
+
+  // -812 x 1: the skip of -39 bytes lands on the record's own start, so
+  // every row is the same texture. -1 x 1000: the skip lands before the
+  // file's start and the load fails, leaving no row counted.
+  const std::pair<std::int32_t, int> backwards[] = {{-812, 3}, {-1000, 0}};
+  for (const auto& [width, count] : backwards) {
+    Bytes three = test::ZqmFile({{width, 1, ""}, {1, 1, "x"}});
+    three[16] = 3;
+    test::WriteFileBytes(dir / "back.zqm", three);
+    try {
+      LoadTextureDirectory(dir / "back.zqm", *table);
+      EXPECT_EQ(table->count, count) << width;
+      for (int k = 0; k < table->count; ++k) EXPECT_EQ(table->entries[k].dataOffset, kDataOffset) << width;
+    } catch (const CFileException& error) {
+      EXPECT_EQ(count, 0) << width;
+      EXPECT_EQ(error.m_cause, CFileException::badSeek);
+      EXPECT_EQ(table->count, 0);
+    }
+    EXPECT_TRUE(test::ReadFileBytes(dir / "back.zqm") == three);
+  }
+}
+
+}  // namespace
+}  // namespace skinloft
