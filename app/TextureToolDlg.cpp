@@ -259,8 +259,11 @@ void CTextureToolDlg::OnExport(wxCommandEvent&) {
     ShowRefusal(DisplayText(ExportRefusalText(refusal, entry)));
     return;
   }
-  CFile target(targetPath, CFile::modeCreate | CFile::modeWrite);
+  // The ZQM file first: a ZQM file that is gone or held by another program
+  // then stops the command before an existing bitmap of the chosen name is
+  // emptied.
   CFile zqm(zqmPath, CFile::modeRead);
+  CFile target(targetPath, CFile::modeCreate | CFile::modeWrite);
   ExportTextureBitmap(zqm, entry, target);
   target.Close();
   zqm.Close();

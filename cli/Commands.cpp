@@ -89,9 +89,10 @@ int RunExport(Arguments args) {
   const ExportRefusal refusal = CheckExport(entry, zqmPath, bitmapPath);
   if (refusal != ExportRefusal::none) throw Refusal(ExportRefusalText(refusal, entry));
 
-  // The target first, then the ZQM file, as the dialog's Export does.
-  CFile target(bitmapPath, CFile::modeCreate | CFile::modeWrite);
+  // The ZQM file first, as the dialog's Export does: one that cannot be
+  // opened leaves an existing bitmap of that name as it was.
   CFile source(zqmPath, CFile::modeRead);
+  CFile target(bitmapPath, CFile::modeCreate | CFile::modeWrite);
   ExportTextureBitmap(source, entry, target);
   target.Close();
   source.Close();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "DialogTemplates.h"
+#include "File.h"
 #include "GuiSupport.h"
 #include "PreviewArea.h"
 #include "SampleZqm.h"
@@ -327,6 +328,22 @@ TEST_F(Commands, ExportRefusesTheOpenZqmFileAsTarget) {
     wxTEST_DIALOG(Command(IDC_EXPORT), wxExpectModal<wxFileDialog>(FromPath(m_dir / "." / "t.zqm")),
                   Refusal("The bitmap cannot be saved over the open ZQM file. Choose another file name."));
     EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"), before);
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+TEST_F(Commands, AnExportRefusedByTheZqmFileLeavesAnExistingBitmapAsItWas) {
+  RunModal(m_dialog, [this] {
+    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(1)));
+    test::WriteFileBytes(m_dir / "edited.bmp", "the user's edited bitmap");
+    Open(m_dir / "t.zqm");
+    {
+      CFile holder(m_dir / "t.zqm", CFile::modeRead);  // another program has it open
+      wxTEST_DIALOG(Command(IDC_EXPORT), wxExpectModal<wxFileDialog>(FromPath(m_dir / "edited.bmp")),
+                    FileFailure("A sharing violation occurred while accessing " +
+                                FromPath(m_dir / "t.zqm") + "."));
+    }
+    EXPECT_EQ(test::ReadFileBytes(m_dir / "edited.bmp"), "the user's edited bitmap");
     m_dialog.EndModal(wxID_CANCEL);
   });
 }
