@@ -20,8 +20,11 @@ cmake --build "$build" --target "fuzz-$target" "replay-$target" --parallel 2
 
 python3 "$root/fuzz/make-seeds.py" "$build/seeds"
 mkdir -p "$build/corpus/$target" "$build/artifacts/$target"
-# The scratch files live in memory: the write-back flushes every save to disk.
-export TMPDIR=${TMPDIR:-/dev/shm}
+# The scratch files live in memory: the write-back flushes every save to
+# disk. libFuzzer ends without running destructors, so the folder goes here.
+TMPDIR=$(mktemp -d "${TMPDIR:-/dev/shm}/skinloft-fuzz-run.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 TIMEFORMAT="fuzz-$target: %R s elapsed, %U s user, %S s system"
 time "$build/fuzz/fuzz-$target" -max_total_time="$seconds" -print_final_stats=1 \
   -artifact_prefix="$build/artifacts/$target/" \
