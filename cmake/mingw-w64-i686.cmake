@@ -1,22 +1,4 @@
 # Cross-compiles for 32-bit Windows with Debian's mingw-w64
 # (g++-mingw-w64-i686-posix): cmake -DCMAKE_TOOLCHAIN_FILE=this-file.
-# The posix thread model is the one whose libstdc++ has std::thread.
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
-set(SKINLOFT_MINGW_TRIPLET i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${SKINLOFT_MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${SKINLOFT_MINGW_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${SKINLOFT_MINGW_TRIPLET}-windres)
-
-# Libraries and packages come from the Windows tree only, programs from
-# the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${SKINLOFT_MINGW_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The C and C++ runtimes and winpthreads are linked in, so the programs
-# run without DLLs beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)

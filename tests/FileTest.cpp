@@ -15,19 +15,8 @@ namespace skinloft {
 namespace {
 
 using test::Bytes;
+using test::CatchFileException;
 using test::TempDir;
-
-// Runs action, expecting a CFileException, and returns it.
-template <typename Action>
-CFileException CatchFileException(Action action) {
-  try {
-    action();
-  } catch (const CFileException& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no CFileException was raised";
-  return CFileException(CFileException::none, 0, {});
-}
 
 TEST(File, ShortReadAtTheEndKeepsTheRestOfTheBuffer) {
   TempDir dir;

@@ -2,6 +2,8 @@
 // little-endian byte building and child processes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -9,9 +11,24 @@
 #include <string_view>
 #include <vector>
 
+#include "File.h"
+
 namespace skinloft::test {
 
 using Bytes = std::string;
+
+// Runs action, expecting a CFileException, and returns it.
+template <typename Action>
+CFileException CatchFileException(Action action) {
+  try {
+    action();
+  } catch (const CFileException& error) {
+    return error;
+  }
+  ADD_FAILURE() << "no CFileException was raised";
+  return CFileException(CFileException::none, 0, {});
+}
+
 
 // A fresh folder, removed with everything in it when the object goes.
 class TempDir {

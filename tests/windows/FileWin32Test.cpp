@@ -23,19 +23,8 @@ namespace skinloft {
 namespace {
 
 using test::Bytes;
+using test::CatchFileException;
 using test::TempDir;
-
-// Runs action, expecting a CFileException, and returns it.
-template <typename Action>
-CFileException CatchFileException(Action action) {
-  try {
-    action();
-  } catch (const CFileException& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no CFileException was raised";
-  return CFileException(CFileException::none, 0, {});
-}
 
 // Makes folder the current one while it lives, for tests of relative paths:
 // the temporary folder may be on another drive than the current one.
