@@ -61,6 +61,49 @@ void SequentialHeldReader::Next(unsigned char* out, std::size_t count) {
   }
 }
 
+WindowedHeldReader::WindowedHeldReader(CFile& file, Direction direction)
+    : m_file(file), m_direction(direction), m_window(kWindowBytes) {}
+
+void WindowedHeldReader::ReadAt(std::int64_t offset, unsigned char* out, std::size_t count,
+                                unsigned char& holder) {
+  if (count == 0) return;
+  if (count > m_window.size()) {
+    m_file.Seek(offset, CFile::begin);
+    ReadHeld(m_file, out, count, holder);
+    return;
+  }
+  if (!Holds(offset, count)) Load(offset, count);
+  const auto skip = static_cast<std::uint64_t>(offset - m_start);
+  const std::size_t got = skip >= m_valid ? 0 : std::min<std::size_t>(count, m_valid - skip);
+  if (got > 0) {
+    std::memcpy(out, m_window.data() + skip, got);
+    holder = out[got - 1];
+  }
+  std::fill(out + got, out + count, holder);
+}
+
+// Bytes past the file's end count as held when the window reached that end.
+bool WindowedHeldReader::Holds(std::int64_t offset, std::size_t count) const {
+  if (!m_loaded || offset < m_start) return false;
+  const auto skip = static_cast<std::uint64_t>(offset - m_start);
+  return m_endsTheFile || skip + count <= m_valid;
+}
+
+void WindowedHeldReader::Load(std::int64_t offset, std::size_t count) {
+  std::int64_t start = offset;
+  if (m_direction == backward && offset > 0) {
+    // The window ends with the piece, so that the rows before it come next.
+    const auto reach = static_cast<std::int64_t>(m_window.size() - count);
+    start = offset > reach ? offset - reach : 0;
+  }
+  m_loaded = false;
+  m_file.Seek(start, CFile::begin);  // a negative offset fails here
+  m_valid = m_file.Read(m_window.data(), m_window.size());
+  m_start = start;
+  m_endsTheFile = m_valid < m_window.size();
+  m_loaded = true;
+}
+
 BufferedWriter::BufferedWriter(CFile& file) : m_file(file), m_buffer(kBlockBytes) {}
 
 void BufferedWriter::Put(const unsigned char* bytes, std::size_t count) {

@@ -47,6 +47,32 @@ class SequentialHeldReader {
   unsigned char m_holder = 0;
 };
 
+// ReadHeld at given offsets, served from a window of the file read in one
+// piece: rows read one after another, forward or backward through the file,
+// cost a system call per window instead of two per row. Pieces longer than
+// the window are read directly.
+class WindowedHeldReader {
+ public:
+  enum Direction { forward, backward };
+  WindowedHeldReader(CFile& file, Direction direction);
+  // A negative offset fails with badSeek, as seeking there would.
+  void ReadAt(std::int64_t offset, unsigned char* out, std::size_t count, unsigned char& holder);
+
+  static constexpr std::size_t kWindowBytes = 1024 * 1024;
+
+ private:
+  bool Holds(std::int64_t offset, std::size_t count) const;
+  void Load(std::int64_t offset, std::size_t count);
+
+  CFile& m_file;
+  Direction m_direction;
+  std::vector<unsigned char> m_window;
+  std::int64_t m_start = 0;
+  std::size_t m_valid = 0;       // bytes of the window the file held
+  bool m_loaded = false;
+  bool m_endsTheFile = false;  // the file held no more bytes after the window
+};
+
 // Collects writes into a fixed buffer. Flush() writes what is collected;
 // bytes still collected when the object goes are not written.
 class BufferedWriter {

@@ -83,6 +83,9 @@ class CFile {
   std::uint64_t SeekToBegin() { return Seek(0, begin); }
   std::uint64_t GetPosition() const;
   std::uint64_t GetLength() const;
+  // Cuts the file to length bytes, or extends it with zeros; the position
+  // stays where it was.
+  void SetLength(std::uint64_t length);
 
   // Returns the number of bytes read: fewer than asked, possibly none, at the
   // end of the file. Bytes of the buffer past that number are left as they were.

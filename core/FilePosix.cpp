@@ -148,6 +148,13 @@ std::uint64_t CFile::GetLength() const {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
+void CFile::SetLength(std::uint64_t length) {
+  if (length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) Throw(CFileException::badSeek, EINVAL);
+  while (::ftruncate(m_fd, static_cast<off_t>(length)) != 0) {
+    if (errno != EINTR) ThrowOsError(errno);
+  }
+}
+
 std::size_t CFile::Read(void* buffer, std::size_t count) {
   auto* bytes = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;

@@ -219,6 +219,20 @@ std::uint64_t CFile::GetLength() const {
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+void CFile::SetLength(std::uint64_t length) {
+  if (length > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    Throw(CFileException::badSeek, ERROR_INVALID_PARAMETER);
+  }
+  // The end of a file is set at the file pointer, so the pointer goes there
+  // and comes back.
+  const std::uint64_t position = GetPosition();
+  Seek(static_cast<std::int64_t>(length), begin);
+  const BOOL set = ::SetEndOfFile(m_handle);
+  const DWORD error = ::GetLastError();
+  Seek(static_cast<std::int64_t>(position), begin);
+  if (!set) ThrowOsError(static_cast<long>(error));
+}
+
 std::size_t CFile::Read(void* buffer, std::size_t count) {
   auto* bytes = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;

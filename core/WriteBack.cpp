@@ -52,24 +52,74 @@ std::array<unsigned char, kPaletteBytes> ReadPalette(CFile& bitmap, const Bitmap
   return palette;
 }
 
+// Writes in blocks: one write of many megabytes is several times slower on
+// Linux than the same bytes in pieces.
+void WriteInBlocks(CFile& file, const unsigned char* bytes, std::size_t count) {
+  for (std::size_t done = 0; done < count; done += kBlockBytes) {
+    file.Write(bytes + done, std::min(kBlockBytes, count - done));
+  }
+}
+
 // The whole replacement in memory, read straight into place.
 class WholeReplacement {
  public:
   explicit WholeReplacement(std::size_t size) : m_bytes(AllocateLargeBuffer(size)) {}
   unsigned char* Next(std::size_t) { return m_bytes.get() + m_used; }
   void Keep(std::size_t count) { m_used += count; }
-
-  void WriteTo(CFile& zqm) const {
-    // In blocks: one write of many megabytes is several times slower on
-    // Linux than the same bytes in pieces.
-    for (std::size_t done = 0; done < m_used; done += kBlockBytes) {
-      zqm.Write(m_bytes.get() + done, std::min(kBlockBytes, m_used - done));
-    }
-  }
+  void WriteTo(CFile& zqm) const { WriteInBlocks(zqm, m_bytes.get(), m_used); }
 
  private:
   LargeBuffer m_bytes;
   std::size_t m_used = 0;
+};
+
+// What writing a row is about to overwrite: the file's bytes in the row's
+// place and the file's length. A write the system takes only in part (a full
+// disk, a file size limit, an I/O error) has stored the bytes before the
+// point where it stopped; putting these back leaves the texture as it was
+// instead of part new, part old.
+class OverwrittenBytes {
+ public:
+  OverwrittenBytes(CFile& zqm, std::uint64_t offset, std::size_t count)
+      : m_offset(offset), m_oldLength(zqm.GetLength()) {
+    if (offset >= m_oldLength) return;  // a row past the end only grows the file
+    const auto held = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_oldLength - offset));
+    m_bytes = AllocateLargeBuffer(held);
+    zqm.Seek(static_cast<std::int64_t>(offset), CFile::begin);
+    m_count = zqm.Read(m_bytes.get(), held);
+  }
+
+  // Cuts what the row added past the old end and writes the old bytes back
+  // from the row's start, each step tried on its own. Where the system
+  // refuses again (the same limit, the same full disk), it refuses at the
+  // place the failed write stopped, so every byte that write changed is put
+  // back first. Raises nothing: the failure that called for this is the one
+  // the user must read.
+  void PutBack(CFile& zqm) const noexcept {
+    TryTo([&] {
+      if (zqm.GetLength() > m_oldLength) zqm.SetLength(m_oldLength);
+    });
+    TryTo([&] {
+      zqm.Seek(static_cast<std::int64_t>(m_offset), CFile::begin);
+      WriteInBlocks(zqm, m_bytes.get(), m_count);
+    });
+    TryTo([&] { zqm.Flush(); });
+  }
+
+ private:
+  template <typename Step>
+  static void TryTo(Step step) noexcept {
+    try {
+      step();
+    } catch (const CFileException&) {
+      // The row stays as far as this step got.
+    }
+  }
+
+  std::uint64_t m_offset;
+  std::uint64_t m_oldLength;
+  LargeBuffer m_bytes;
+  std::size_t m_count = 0;
 };
 
 // A replacement too large to hold, written out through a fixed buffer as it
@@ -103,6 +153,8 @@ void ReadReplacement(CFile& bitmap, const TextureEntry& entry, std::int64_t pixe
 
   const std::int64_t width = entry.width;
   const std::int64_t stride = RowStride(entry.width);
+  // Bottom-up rows are read from the last stored row back to the first.
+  WindowedHeldReader rows(bitmap, layout.topDown ? WindowedHeldReader::forward : WindowedHeldReader::backward);
   unsigned char holder = 0;
   for (std::int64_t row = 0, first = 0; first < pixelCount; ++row, first += width) {
     const std::int64_t storedRow = layout.topDown ? row : entry.height - 1 - row;
@@ -111,14 +163,13 @@ void ReadReplacement(CFile& bitmap, const TextureEntry& entry, std::int64_t pixe
     // A row past the end of the bitmap is all held pixels: it is neither
     // sought (it may lie beyond what a file position can reach) nor read.
     const bool pastTheEnd = rowStart >= bitmapLength;
-    if (!pastTheEnd) bitmap.Seek(rowStart, CFile::begin);
     for (std::int64_t done = 0; done < rowLength;) {
       const auto take = static_cast<std::size_t>(std::min<std::int64_t>(rowLength - done, kBlockBytes));
       unsigned char* piece = destination.Next(take);
       if (pastTheEnd) {
         std::fill_n(piece, take, holder);
       } else {
-        ReadHeld(bitmap, piece, take, holder);
+        rows.ReadAt(rowStart + done, piece, take, holder);
       }
       destination.Keep(take);
       done += static_cast<std::int64_t>(take);
@@ -126,26 +177,45 @@ void ReadReplacement(CFile& bitmap, const TextureEntry& entry, std::int64_t pixe
   }
 }
 
-void WriteBackRow(const std::filesystem::path& path, const TextureEntry& entry) {
-  CFile bitmap(entry.replacementPath, CFile::modeRead);
-  CFile zqm(path, CFile::modeWrite);
-  const std::int64_t pixelCount = ReplacedPixelCount(entry);
-  const std::uint64_t rowBytes = kPaletteBytes + static_cast<std::uint64_t>(pixelCount);
-
-  if (rowBytes <= kMaxBufferedReplacementBytes) {
-    // Everything is read before the first byte is written: a bitmap that
-    // fails to read leaves the texture as it was.
-    WholeReplacement replacement(static_cast<std::size_t>(rowBytes));
-    ReadReplacement(bitmap, entry, pixelCount, replacement);
+// Reads the whole replacement, then writes it: a bitmap that fails to read
+// leaves the texture as it was, and so does a write that fails.
+void WriteWholeRow(CFile& bitmap, CFile& zqm, const TextureEntry& entry, std::int64_t pixelCount,
+                   std::size_t rowBytes) {
+  WholeReplacement replacement(rowBytes);
+  ReadReplacement(bitmap, entry, pixelCount, replacement);
+  const OverwrittenBytes overwritten(zqm, entry.dataOffset, rowBytes);
+  try {
     zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
     replacement.WriteTo(zqm);
-  } else {
-    zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
-    StreamedReplacement replacement(zqm);
-    ReadReplacement(bitmap, entry, pixelCount, replacement);
-    replacement.Finish();
+    zqm.Flush();
+  } catch (const CFileException&) {
+    overwritten.PutBack(zqm);
+    throw;
   }
+}
+
+// Writes the replacement as it is read: a failure partway leaves the texture
+// written up to where it stopped.
+void StreamRow(CFile& bitmap, CFile& zqm, const TextureEntry& entry, std::int64_t pixelCount) {
+  zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
+  StreamedReplacement replacement(zqm);
+  ReadReplacement(bitmap, entry, pixelCount, replacement);
+  replacement.Finish();
   zqm.Flush();
+}
+
+void WriteBackRow(const std::filesystem::path& path, const TextureEntry& entry) {
+  CFile bitmap(entry.replacementPath, CFile::modeRead);
+  // Read as well as written: the bytes a row overwrites are kept until the
+  // row is on the disk.
+  CFile zqm(path, CFile::modeReadWrite);
+  const std::int64_t pixelCount = ReplacedPixelCount(entry);
+  const std::uint64_t rowBytes = kPaletteBytes + static_cast<std::uint64_t>(pixelCount);
+  if (rowBytes <= kMaxBufferedReplacementBytes) {
+    WriteWholeRow(bitmap, zqm, entry, pixelCount, static_cast<std::size_t>(rowBytes));
+  } else {
+    StreamRow(bitmap, zqm, entry, pixelCount);
+  }
   bitmap.Close();
   zqm.Close();
 }

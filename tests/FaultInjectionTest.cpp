@@ -157,27 +157,38 @@ TEST(FaultInjection, ADiskFullWhileExportingLeavesTheZqmAsItWas) {
 
 // A file size limit makes every write at or past it fail with EFBIG, and a
 // write that crosses it store the bytes before it: the disk filling up at
-// that point. Rows 0 and 2 are staged; each save stops at the limit, with
-// every byte before it as a successful save leaves it and every byte from
-// it on as it was. So a row the limit cuts is partly written, though its
-// bytes were all read first and handed to the system in one piece; saving
-// again once there is room completes it.
-TEST(FaultInjection, ADiskFullWhileSavingStopsAtTheFullByte) {
+// that point. Rows 0 and 2 are staged. Each save stops at the row the limit
+// cuts and leaves that row as it was, though the system had taken part of
+// it; rows before it are saved. A row that grew a file truncated since Open
+// is cut back to the old end.
+TEST(FaultInjection, ADiskFullWhileSavingLeavesTheRowItStopsAtAsItWas) {
   const std::uint64_t row0 = test::DataOffset(kTextures, 0);
   const std::uint64_t row2 = test::DataOffset(kTextures, 2);
-  const std::pair<const char*, std::uint64_t> limits[] = {
-      {"before the first row", 10},
-      {"inside the first row's palette", row0 + 100},
-      {"between the rows", row2 - 20},
-      {"at the last row's start", row2},
-      {"inside the last row's pixels", row2 + 768 + 3},
+  struct Case {
+    const char* title;
+    std::uint64_t limit;
+    std::set<std::size_t> saved;
+    std::uint64_t truncatedTo = 0;  // 0: the file as it was at Open
   };
-  for (const auto& [title, limit] : limits) {
-    SCOPED_TRACE(title);
+  const Case cases[] = {
+      {"before the first row", 10, {}},
+      {"inside the first row's palette", row0 + 100, {}},
+      {"between the rows", row2 - 20, {0}},
+      {"at the last row's start", row2, {0}},
+      {"inside the last row's pixels", row2 + 768 + 3, {0}},
+      {"past the end of a truncated file the last row grows", row2 + 300, {0}, row2 + 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
     SaveFixture files({0, 2});
+    Bytes expected = AfterWriting(files.zqm, c.saved);
+    if (c.truncatedTo != 0) {
+      std::filesystem::resize_file(files.zqmPath, c.truncatedTo);
+      expected.resize(c.truncatedTo);
+    }
     const int status = test::RunInChild([&] {
       ::signal(SIGXFSZ, SIG_IGN);
-      const rlimit fileSize = {limit, limit};
+      const rlimit fileSize = {c.limit, c.limit};
       if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 10;
       const auto error = files.Save();
       if (!error) return 11;
@@ -186,8 +197,7 @@ TEST(FaultInjection, ADiskFullWhileSavingStopsAtTheFullByte) {
       return 0;
     });
     EXPECT_EQ(status, 0);
-    const Bytes saved = AfterWriting(files.zqm, {0, 2});
-    EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == saved.substr(0, limit) + files.zqm.substr(limit));
+    EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == expected);
     files.ExpectBitmapsUnchanged();
   }
 }

@@ -49,6 +49,22 @@ TEST(File, SeeksPastTheEndReadNothingAndWritesThereExtendTheFile) {
   EXPECT_EQ(test::ReadFileBytes(dir / "f"), Bytes("xy\0\0\0\0\0\0z", 9));
 }
 
+TEST(File, SetLengthCutsOrExtendsWithZerosAndKeepsThePosition) {
+  TempDir dir;
+  test::WriteFileBytes(dir / "f", "abcdef");
+  {
+    CFile file(dir / "f", CFile::modeReadWrite);
+    EXPECT_EQ(file.Seek(5, CFile::begin), 5u);
+    file.SetLength(2);
+    EXPECT_EQ(file.GetLength(), 2u);
+    EXPECT_EQ(file.GetPosition(), 5u);
+    file.SetLength(4);
+    EXPECT_EQ(file.GetPosition(), 5u);
+    file.Close();
+  }
+  EXPECT_EQ(test::ReadFileBytes(dir / "f"), Bytes("ab\0\0", 4));
+}
+
 TEST(File, SeekBeforeTheStartFailsWithBadSeekNamingTheFullPath) {
   TempDir dir;
   test::WriteFileBytes(dir / "f", "abcd");

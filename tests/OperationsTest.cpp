@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <memory>
+#include <random>
 
 #include "BitmapLayout.h"
+#include "BlockIo.h"
 #include "File.h"
 #include "PreviewRaster.h"
 #include "ReplacementCheck.h"
@@ -313,6 +315,70 @@ Bytes ExpectedPalette(int entries) {
     }
   }
   return palette.bytes();
+}
+
+// The write-back reads bitmap rows through a window; every piece must be what
+// a seek and a held read give, in both directions, across window edges, past
+// the end of the file and for pieces longer than the window.
+TEST(BlockIo, WindowedReadsGiveWhatASeekAndAHeldReadGive) {
+  constexpr std::size_t kWindow = WindowedHeldReader::kWindowBytes;
+  TempDir dir;
+  Bytes content(kWindow * 5 / 2 + 123, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 7919) >> 5);
+  test::WriteFileBytes(dir / "a", content);
+  test::WriteFileBytes(dir / "b", content);  // each file object holds its file alone
+
+  struct Piece {
+    std::int64_t offset;
+    std::size_t count;
+  };
+  // Rows of 4097 bytes every 4100, running 280 KiB past the end; a wide row
+  // read in block-sized pieces; pieces longer than the window.
+  std::vector<Piece> rows, wide, long_;
+  for (std::int64_t r = 0; r < 700; ++r) rows.push_back({100 + r * 4100, 4097});
+  for (std::int64_t done = 0; done < 2'600'000; done += 65536) wide.push_back({1000 + done, 65536});
+  long_ = {{5, kWindow + 10}, {0, 10}, {static_cast<std::int64_t>(kWindow), kWindow * 2}};
+  // One byte past the window read last, and one before it.
+  const auto window = static_cast<std::int64_t>(kWindow);
+  const std::vector<Piece> edges = {{0, 10}, {window - 5, 6}, {window - 1, 1}, {2 * window, 100},
+                                    {2 * window - 50, 51}, {window + 99, 2}, {window + 100, 1}};
+  std::vector<Piece> scattered;
+  std::mt19937 engine(0xB10C);
+  for (int k = 0; k < 2000; ++k) {
+    scattered.push_back({static_cast<std::int64_t>(engine() % (content.size() + 200'000)), 1 + engine() % 70'000});
+  }
+
+  const std::pair<const char*, std::vector<Piece>> walks[] = {
+      {"rows forward", rows},
+      {"rows backward", {rows.rbegin(), rows.rend()}},
+      {"a wide row", wide},
+      {"longer than the window", long_},
+      {"across the window's edges", edges},
+      {"scattered", scattered},
+  };
+  for (const auto& [title, pieces] : walks) {
+    SCOPED_TRACE(title);
+    for (const auto direction : {WindowedHeldReader::forward, WindowedHeldReader::backward}) {
+      CFile windowed(dir / "a", CFile::modeRead);
+      CFile direct(dir / "b", CFile::modeRead);
+      WindowedHeldReader reader(windowed, direction);
+      unsigned char windowedHolder = 0, directHolder = 0;
+      for (const Piece& piece : pieces) {
+        std::vector<unsigned char> got(piece.count, 0xEE), expected(piece.count, 0xDD);
+        reader.ReadAt(piece.offset, got.data(), piece.count, windowedHolder);
+        direct.Seek(piece.offset, CFile::begin);
+        ReadHeld(direct, expected.data(), piece.count, directHolder);
+        ASSERT_TRUE(got == expected) << "at " << piece.offset;
+        ASSERT_EQ(windowedHolder, directHolder);
+      }
+    }
+  }
+
+  CFile windowed(dir / "a", CFile::modeRead);
+  WindowedHeldReader reader(windowed, WindowedHeldReader::backward);
+  unsigned char byte = 0, holder = 0;
+  EXPECT_EQ(test::CatchFileException([&] { reader.ReadAt(-1, &byte, 1, holder); }).m_cause,
+            CFileException::badSeek);
 }
 
 TEST(WriteBack, TakesTheColourTableAndRowsWhereTheHeadersPlaceThem) {

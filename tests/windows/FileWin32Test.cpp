@@ -85,6 +85,22 @@ TEST(FileWin32, SeeksPastTheEndReadNothingAndWritesThereExtendTheFile) {
   EXPECT_EQ(test::ReadFileBytes(dir / "f"), Bytes("xy\0\0\0\0\0\0z", 9));
 }
 
+TEST(FileWin32, SetLengthCutsOrExtendsWithZerosAndKeepsThePosition) {
+  TempDir dir;
+  test::WriteFileBytes(dir / "f", "abcdef");
+  {
+    CFile file(dir / "f", CFile::modeReadWrite);
+    EXPECT_EQ(file.Seek(5, CFile::begin), 5u);
+    file.SetLength(2);
+    EXPECT_EQ(file.GetLength(), 2u);
+    EXPECT_EQ(file.GetPosition(), 5u);
+    file.SetLength(4);
+    EXPECT_EQ(file.GetPosition(), 5u);
+    file.Close();
+  }
+  EXPECT_EQ(test::ReadFileBytes(dir / "f"), Bytes("ab\0\0", 4));
+}
+
 TEST(FileWin32, SeeksAre64Bit) {
   TempDir dir;
   test::WriteFileBytes(dir / "f", "abcd");
