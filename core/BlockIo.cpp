@@ -66,7 +66,6 @@ WindowedHeldReader::WindowedHeldReader(CFile& file, Direction direction)
 
 void WindowedHeldReader::ReadAt(std::int64_t offset, unsigned char* out, std::size_t count,
                                 unsigned char& holder) {
-  if (count == 0) return;
   if (count > m_window.size()) {
     m_file.Seek(offset, CFile::begin);
     ReadHeld(m_file, out, count, holder);
@@ -90,9 +89,11 @@ bool WindowedHeldReader::Holds(std::int64_t offset, std::size_t count) const {
 }
 
 void WindowedHeldReader::Load(std::int64_t offset, std::size_t count) {
+  // Going backward, the window ends with the piece, so that the rows before
+  // it come next; a piece after the window continues a wide row forward.
+  const bool continuesForward = m_loaded && offset >= m_start;
   std::int64_t start = offset;
-  if (m_direction == backward && offset > 0) {
-    // The window ends with the piece, so that the rows before it come next.
+  if (m_direction == backward && !continuesForward && offset > 0) {
     const auto reach = static_cast<std::int64_t>(m_window.size() - count);
     start = offset > reach ? offset - reach : 0;
   }

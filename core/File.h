@@ -83,8 +83,9 @@ class CFile {
   std::uint64_t SeekToBegin() { return Seek(0, begin); }
   std::uint64_t GetPosition() const;
   std::uint64_t GetLength() const;
-  // Cuts the file to length bytes, or extends it with zeros; the position
-  // stays where it was.
+  // Sets the file's length; the position stays where it was. Cutting is
+  // exact; bytes added by extending read as zeros on POSIX but are left
+  // undefined by Windows.
   void SetLength(std::uint64_t length);
 
   // Returns the number of bytes read: fewer than asked, possibly none, at the

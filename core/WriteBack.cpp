@@ -91,10 +91,12 @@ class OverwrittenBytes {
 
   // Cuts what the row added past the old end and writes the old bytes back
   // from the row's start, each step tried on its own. Where the system
-  // refuses again (the same limit, the same full disk), it refuses at the
-  // place the failed write stopped, so every byte that write changed is put
-  // back first. Raises nothing: the failure that called for this is the one
-  // the user must read.
+  // refuses again for the same reason (a file size limit, a full disk that
+  // allocates in place), it refuses at the place the failed write stopped,
+  // so every byte that write changed is put back first. Elsewhere (a
+  // copy-on-write file system, a failing device) it may refuse sooner, and
+  // the row stays part new, part old. Raises nothing: the failure that
+  // called for this is the one the user must read.
   void PutBack(CFile& zqm) const noexcept {
     TryTo([&] {
       if (zqm.GetLength() > m_oldLength) zqm.SetLength(m_oldLength);
@@ -111,8 +113,9 @@ class OverwrittenBytes {
   static void TryTo(Step step) noexcept {
     try {
       step();
-    } catch (const CFileException&) {
-      // The row stays as far as this step got.
+    } catch (...) {
+      // The row stays as far as this step got; even a failure to build the
+      // exception (out of memory) must not end the program here.
     }
   }
 

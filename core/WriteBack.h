@@ -16,7 +16,8 @@ using RowDoneCallback = std::function<void(int row)>;
 // A replacement up to this size (palette and pixels) is read whole before its
 // texture is written, and the bytes it overwrites are kept until it is on the
 // disk: a bitmap that cannot be read, or a write the system refuses partway,
-// leaves the texture as it was. 8192 x 8192 textures fit. Larger ones are
+// leaves the texture as it was, as far as the system lets the old bytes be
+// written back. 8192 x 8192 textures fit. Larger ones are
 // streamed, and a failure partway leaves them partly written.
 inline constexpr std::uint64_t kMaxBufferedReplacementBytes = 768 + 8192ull * 8192ull;
 
@@ -24,8 +25,8 @@ inline constexpr std::uint64_t kMaxBufferedReplacementBytes = 768 + 8192ull * 81
 // then the ZQM file at path for reading and writing, and writes
 // 768 + width * height bytes at the row's data offset. The table is not
 // changed. The first failure raises CFileException: rows before it are
-// written and flushed to disk, the row it meets is as it was, rows after it
-// are untouched.
+// written and flushed to disk, the row it meets is put back as it was, rows
+// after it are untouched.
 void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table,
                            const RowDoneCallback& onRowDone = {});
 

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -341,7 +342,14 @@ TEST(BlockIo, WindowedReadsGiveWhatASeekAndAHeldReadGive) {
   // One byte past the window read last, and one before it.
   const auto window = static_cast<std::int64_t>(kWindow);
   const std::vector<Piece> edges = {{0, 10}, {window - 5, 6}, {window - 1, 1}, {2 * window, 100},
-                                    {2 * window - 50, 51}, {window + 99, 2}, {window + 100, 1}};
+                                    {2 * window - 50, 51}, {window + 99, 2}, {window + 100, 1}, {window + 100, 0}};
+  // Bottom-up rows wider than a block: rows backward, each in pieces forward.
+  std::vector<Piece> wideBackward;
+  for (std::int64_t r = 19; r >= 0; --r) {
+    for (std::int64_t done = 0; done < 150'000; done += 65536) {
+      wideBackward.push_back({300 + r * 150'000 + done, std::min<std::size_t>(65536, 150'000 - done)});
+    }
+  }
   std::vector<Piece> scattered;
   std::mt19937 engine(0xB10C);
   for (int k = 0; k < 2000; ++k) {
@@ -354,6 +362,7 @@ TEST(BlockIo, WindowedReadsGiveWhatASeekAndAHeldReadGive) {
       {"a wide row", wide},
       {"longer than the window", long_},
       {"across the window's edges", edges},
+      {"wide rows bottom-up", wideBackward},
       {"scattered", scattered},
   };
   for (const auto& [title, pieces] : walks) {
@@ -377,8 +386,10 @@ TEST(BlockIo, WindowedReadsGiveWhatASeekAndAHeldReadGive) {
   CFile windowed(dir / "a", CFile::modeRead);
   WindowedHeldReader reader(windowed, WindowedHeldReader::backward);
   unsigned char byte = 0, holder = 0;
-  EXPECT_EQ(test::CatchFileException([&] { reader.ReadAt(-1, &byte, 1, holder); }).m_cause,
-            CFileException::badSeek);
+  for (const std::size_t count : {1, 0}) {
+    EXPECT_EQ(test::CatchFileException([&] { reader.ReadAt(-1, &byte, count, holder); }).m_cause,
+              CFileException::badSeek);
+  }
 }
 
 TEST(WriteBack, TakesTheColourTableAndRowsWhereTheHeadersPlaceThem) {

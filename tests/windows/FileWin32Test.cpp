@@ -85,7 +85,8 @@ TEST(FileWin32, SeeksPastTheEndReadNothingAndWritesThereExtendTheFile) {
   EXPECT_EQ(test::ReadFileBytes(dir / "f"), Bytes("xy\0\0\0\0\0\0z", 9));
 }
 
-TEST(FileWin32, SetLengthCutsOrExtendsWithZerosAndKeepsThePosition) {
+// Extending is not tested: Windows leaves the added bytes undefined.
+TEST(FileWin32, SetLengthCutsTheFileAndKeepsThePosition) {
   TempDir dir;
   test::WriteFileBytes(dir / "f", "abcdef");
   {
@@ -94,11 +95,9 @@ TEST(FileWin32, SetLengthCutsOrExtendsWithZerosAndKeepsThePosition) {
     file.SetLength(2);
     EXPECT_EQ(file.GetLength(), 2u);
     EXPECT_EQ(file.GetPosition(), 5u);
-    file.SetLength(4);
-    EXPECT_EQ(file.GetPosition(), 5u);
     file.Close();
   }
-  EXPECT_EQ(test::ReadFileBytes(dir / "f"), Bytes("ab\0\0", 4));
+  EXPECT_EQ(test::ReadFileBytes(dir / "f"), "ab");
 }
 
 TEST(FileWin32, SeeksAre64Bit) {
