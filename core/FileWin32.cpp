@@ -4,12 +4,6 @@
 // 0, so while a file object holds a file, every other open of it fails with
 // ERROR_SHARING_VIOLATION, from this process or any other program, locking
 // or not.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <algorithm>

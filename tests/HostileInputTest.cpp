@@ -62,15 +62,6 @@ const HostileSize kHostileSizes[] = {
     {"3 x 1431655766 wraps to 2", 3, 0x55555556, true, 3, 250, BitmapFit::fits, false, 2},
 };
 
-TextureEntry Entry(std::int32_t width, std::int32_t height, std::uint64_t dataOffset) {
-  TextureEntry entry;
-  entry.name = "t";
-  entry.width = width;
-  entry.height = height;
-  entry.dataOffset = dataOffset;
-  return entry;
-}
-
 // The colour the preview gives pixel index p of the record: one of the 16
 // stored pixels, else the file's last byte, 0xCC, which the trailer ends in.
 Rgb ExpectedColour(std::uint64_t p) {
@@ -90,7 +81,7 @@ TEST(HostileInput, SizesAtTheEdgesOfThirtyTwoBitsThroughEveryOperation) {
     // is "ABCD" and everything past it is held.
     const auto topDown = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(c.height));
     test::WriteFileBytes(dir / "h.bmp", test::BitmapFile(c.width, topDown, "ABCD"));
-    const TextureEntry entry = Entry(c.width, c.height, kDataOffset);
+    const TextureEntry entry = test::Entry(c.width, c.height, kDataOffset);
 
     auto table = std::make_unique<TextureTable>();
     try {

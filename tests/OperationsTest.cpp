@@ -17,6 +17,7 @@
 #include "TestSupport.h"
 #include "TextureDirectory.h"
 #include "TextureExport.h"
+#include "TextureFiles.h"
 #include "WriteBack.h"
 
 namespace skinloft {
@@ -24,6 +25,7 @@ namespace {
 
 using test::ByteBuilder;
 using test::Bytes;
+using test::Entry;
 using test::TempDir;
 
 // One texture with a palette whose entry c is (c, 255 - c, c ^ 0x5A), so
@@ -55,15 +57,6 @@ Bytes Zqm(const std::vector<Texture>& textures) {
     file.Raw(Palette()).Raw(texture.pixels).Fill(4, 0xCC);
   }
   return file.bytes();
-}
-
-TextureEntry Entry(std::int32_t width, std::int32_t height, std::uint64_t dataOffset = 64) {
-  TextureEntry entry;
-  entry.name = "t";
-  entry.width = width;
-  entry.height = height;
-  entry.dataOffset = dataOffset;
-  return entry;
 }
 
 Bytes Export(const Bytes& zqm, const TextureEntry& entry) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "TextureDirectory.h"
 
 namespace skinloft::test {
 
@@ -40,6 +41,17 @@ inline std::uint64_t DataOffset(const std::vector<ZqmTexture>& textures, std::si
   std::uint64_t offset = 24 + 40;
   for (std::size_t j = 0; j < k; ++j) offset += 812 + textures[j].pixels.size();
   return offset;
+}
+
+// A directory row named "t", as ZqmFile's records are; 64 is the data
+// offset of a file's first record.
+inline TextureEntry Entry(std::int32_t width, std::int32_t height, std::uint64_t dataOffset = 64) {
+  TextureEntry entry;
+  entry.name = "t";
+  entry.width = width;
+  entry.height = height;
+  entry.dataOffset = dataOffset;
+  return entry;
 }
 
 // An 8-bit bitmap with a 40-byte header, a full colour table whose entry c

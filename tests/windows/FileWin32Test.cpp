@@ -1,12 +1,6 @@
 // The file object's contract on Windows: short reads, 64-bit seeks, modes,
 // exclusive use through share mode 0, and the causes and texts of the
 // system's error codes.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <gtest/gtest.h>

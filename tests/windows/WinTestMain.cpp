@@ -1,11 +1,5 @@
 // The entry point of core_tests on Windows: the tests, or the holder
 // process that the sharing tests start from this same program.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 #include <shellapi.h>
 

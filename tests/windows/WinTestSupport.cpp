@@ -8,12 +8,6 @@
 // RunProgramOnTerminal are not provided: the command line tests are not
 // built for Windows, and the command line's round trip under Windows runs
 // from scripts/test-windows.sh.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <algorithm>
