@@ -94,4 +94,11 @@ void BuildFromTemplate(wxDialog& dialog, const DialogTemplate& dialogTemplate) {
   }
 }
 
+wxString TemplateText(const DialogTemplate& dialogTemplate, int controlId) {
+  for (const ControlTemplate& control : dialogTemplate.controls) {
+    if (control.id == controlId) return wxString::FromUTF8(control.text.data(), control.text.size());
+  }
+  return {};
+}
+
 }  // namespace skinloft

@@ -17,6 +17,10 @@ int WindowIdFor(int controlId);
 // the others; the rest follow in the template's tab order.
 void BuildFromTemplate(wxDialog& dialog, const DialogTemplate& dialogTemplate);
 
+// The text a template gives the control with this number, as the dialog
+// first shows it; empty when there is no such control.
+wxString TemplateText(const DialogTemplate& dialogTemplate, int controlId);
+
 // The control with this template number, as the type the template gives it.
 template <typename Control>
 Control* BindControl(wxDialog& dialog, int controlId) {

@@ -11,6 +11,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <utility>
+
 #ifdef __WXMSW__
 #include <windows.h>
 #endif
@@ -19,9 +21,7 @@
 #include "BitmapLayout.h"
 #include "File.h"
 #include "FileDialog.h"
-#include "ReplacementCheck.h"
-#include "TextureExport.h"
-#include "WriteBack.h"
+#include "TextureSession.h"
 #include "DialogBuilder.h"
 #include "DialogTemplates.h"
 #include "Icons.h"
@@ -42,6 +42,9 @@ wxBEGIN_EVENT_TABLE(CTextureToolDlg, wxDialog)
   EVT_BUTTON(IDC_SAVE, CTextureToolDlg::OnSave)
   EVT_BUTTON(IDC_EXPORT, CTextureToolDlg::OnExport)
   EVT_BUTTON(IDC_ABOUT, CTextureToolDlg::OnAbout)
+  EVT_BUTTON(wxID_OK, CTextureToolDlg::OnOK)
+  EVT_BUTTON(wxID_CANCEL, CTextureToolDlg::OnCancel)
+  EVT_CLOSE(CTextureToolDlg::OnClose)
   EVT_CHAR_HOOK(CTextureToolDlg::OnCharHook)
 wxEND_EVENT_TABLE()
 // clang-format on
@@ -129,10 +132,12 @@ void CTextureToolDlg::OpenOnStart(const wxString& path) {
 }
 
 void CTextureToolDlg::OnOpen(wxCommandEvent&) {
+  if (!MayDropUnsaved()) return;
   wxString fullPath;
   wxString fileName;
   if (!AskZqmPath(fullPath, fileName)) return;
-  LoadZqm(fullPath, fileName);
+  m_session.Open(ToPath(fullPath));
+  ShowOpenFile(fullPath, fileName);
 }
 
 bool CTextureToolDlg::AskZqmPath(wxString& fullPath, wxString& fileName) {
@@ -149,45 +154,58 @@ bool CTextureToolDlg::AskZqmPath(wxString& fullPath, wxString& fileName) {
   return true;
 }
 
-void CTextureToolDlg::LoadZqm(const wxString& fullPath, const wxString& fileName) {
-  m_textureList->Clear();
-  LoadTextureDirectory(ToPath(fullPath), m_textures);
-
+// Everything the window shows of the file just opened; its first line is
+// shown as if the user had picked it, so the highlighted line is always the
+// row the commands act on.
+void CTextureToolDlg::ShowOpenFile(const wxString& fullPath, const wxString& fileName) {
+  const TextureTable& textures = m_session.Textures();
   m_modelPathEdit->ChangeValue(fullPath);
-  SetTitle(FormatText(IDS_TITLE_FMT, DisplayName(fileName), m_textures.count));
-  for (int row = 0; row < m_textures.count; ++row) {
-    m_textureList->Insert(DisplayText(m_textures.entries[row].name), static_cast<unsigned>(row));
+  SetTitle(FormatText(IDS_TITLE_FMT, DisplayName(fileName), textures.count));
+  m_textureList->Clear();
+  for (int row = 0; row < textures.count; ++row) {
+    m_textureList->Insert(DisplayText(textures.entries[row].name), static_cast<unsigned>(row));
   }
-  // Selecting from here sends no selection event: the details keep showing
-  // the earlier selection until the user picks a line.
-  if (m_textures.count > 0) m_textureList->SetSelection(0);
   for (int id : {IDC_SAVE, IDC_CLEAR, IDC_IMPORT, IDC_EXPORT}) FindWindow(id)->Enable();
+  if (textures.count > 0) {
+    m_textureList->SetSelection(m_session.Current());
+    ShowCurrentRow();
+  } else {
+    ShowNoRow();
+  }
 }
 
 void CTextureToolDlg::OnSelchangeTextureList(wxCommandEvent&) {
   const int selected = m_textureList->GetSelection();
   m_previewArea->Clear();
   if (selected < 0) return;
+  m_session.Select(selected);
+  ShowCurrentRow();
+}
 
-  m_current = selected;
-  const TextureEntry& entry = m_textures.entries[m_current];
+void CTextureToolDlg::ShowCurrentRow() {
+  const TextureEntry& entry = m_session.Textures().entries[m_session.Current()];
   m_filenameLabel->SetLabelText(FormatText(IDS_FILENAME_FMT, DisplayText(entry.name)));
   m_dimensionsLabel->SetLabelText(FormatText(IDS_DIMENSIONS_FMT, entry.width, entry.height));
   m_replacementPathEdit->ChangeValue(FromPath(entry.replacementPath));
-  DrawTexturePreview(m_current);
+  m_previewArea->Clear();
+  DrawTexturePreview(m_session.Current());
+}
+
+// The detail area as the dialog starts: the template's labels, no path, no
+// picture.
+void CTextureToolDlg::ShowNoRow() {
+  m_filenameLabel->SetLabelText(TemplateText(kMainDialogTemplate, IDC_FILENAME_LABEL));
+  m_dimensionsLabel->SetLabelText(TemplateText(kMainDialogTemplate, IDC_DIMENSIONS_LABEL));
+  m_replacementPathEdit->ChangeValue(wxString());
+  m_previewArea->Clear();
 }
 
 void CTextureToolDlg::DrawTexturePreview(int row) {
-  const TextureEntry& entry = m_textures.entries[row];
-  CFile file(ToPath(m_modelPathEdit->GetValue()), CFile::modeRead);
-  const PreviewRaster raster = ReadPreviewRaster(file, entry.width, entry.height, entry.dataOffset,
-                                                 m_previewArea->VisibleTexels());
-  file.Close();
-  m_previewArea->ShowPicture(raster);
+  m_previewArea->ShowPicture(m_session.ReadPreview(row, m_previewArea->VisibleTexels()));
 }
 
 bool CTextureToolDlg::RefuseUnlessCurrentRowIsOpen() {
-  if (m_current < m_textures.count) return false;
+  if (m_session.HoldsRow(m_session.Current())) return false;
   ShowRefusal(LoadText(IDS_SELECT_TEXTURE));
   return true;
 }
@@ -196,45 +214,78 @@ void CTextureToolDlg::ShowRefusal(const wxString& text) {
   wxMessageBox(text, LoadText(IDS_ERROR_CAPTION), wxOK | wxICON_WARNING, this);
 }
 
+bool CTextureToolDlg::AskYesNo(const wxString& question) {
+  return wxMessageBox(question, wxTheApp->GetAppName(), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
+                      this) == wxYES;
+}
+
+bool CTextureToolDlg::MayDropUnsaved() {
+  const int unsaved = m_session.UnsavedCount();
+  if (unsaved == 0) return true;
+  return AskYesNo(unsaved == 1 ? LoadText(IDS_DISCARD_ONE) : FormatText(IDS_DISCARD_MANY, unsaved));
+}
+
 void CTextureToolDlg::OnImport(wxCommandEvent&) {
   if (RefuseUnlessCurrentRowIsOpen()) return;
   CFileDialog dialog(this, CFileDialog::open, "Windows Bitmap (*.BMP)|*.bmp");
   if (dialog.ShowModal() != wxID_OK) return;
 
   const wxString path = dialog.GetPath();
-  CFile bitmap(ToPath(path), CFile::modeRead);
-  TextureEntry& entry = m_textures.entries[m_current];
-  const BitmapFit fit = CheckReplacementBitmap(bitmap, entry);
+  const BitmapFit fit = m_session.Stage(m_session.Current(), ToPath(path));
   if (fit != BitmapFit::fits) {
     ShowRefusal(DisplayText(BitmapFitText(fit)));
-  } else {
-    entry.replace = true;
-    entry.replacementPath = ToPath(path);
-    m_replacementPathEdit->ChangeValue(path);
+    return;
   }
-  bitmap.Close();
+  m_replacementPathEdit->ChangeValue(path);
 }
 
 void CTextureToolDlg::OnClear(wxCommandEvent&) {
   if (RefuseUnlessCurrentRowIsOpen()) return;
-  TextureEntry& entry = m_textures.entries[m_current];
-  entry.replacementPath.clear();
-  entry.replace = false;
+  m_session.ClearStaging(m_session.Current());
   m_replacementPathEdit->ChangeValue(wxString());
 }
 
+CTextureToolDlg::SavingScope::SavingScope(CTextureToolDlg& dialog) : m_dialog(dialog) {
+  m_dialog.m_saving = true;
+}
+
+CTextureToolDlg::SavingScope::~SavingScope() {
+  m_dialog.m_saving = false;
+  const int held = std::exchange(m_dialog.m_heldEnd, wxID_NONE);
+  if (held == wxID_NONE) return;
+  // After the command has ended, and after a failure has been reported.
+  CTextureToolDlg& dialog = m_dialog;
+  dialog.CallAfter([&dialog, held] {
+    wxCommandEvent end(wxEVT_BUTTON, held);
+    end.SetEventObject(&dialog);
+    dialog.ProcessWindowEvent(end);
+  });
+}
+
 void CTextureToolDlg::OnSave(wxCommandEvent&) {
-  const std::filesystem::path zqmPath = ToPath(m_modelPathEdit->GetValue());
+  if (m_saving) return;
+  const SavingScope saving(*this);
   // The title carries the progress and is put back when the command ends,
   // whichever way it ends.
   const TitleKeeper keeper(*this);
-  WriteBackReplacements(zqmPath, m_textures, [this](int row) { ShowSaveProgress(row); });
+  const auto progress = [this](int row) { ShowSaveProgress(row); };
+  SaveOutcome outcome = m_session.Save(ChangedFile::ask, progress);
+  if (outcome.kind == SaveOutcome::fileTouched) {
+    if (!AskYesNo(DisplayText(m_session.SaveOutcomeText(outcome)))) return;
+    outcome = m_session.Save(ChangedFile::saveAnyway, progress);
+  }
+  if (outcome.kind != SaveOutcome::saved) {
+    ShowRefusal(DisplayText(m_session.SaveOutcomeText(outcome)));
+    return;
+  }
+  // The current texture as it now is in the file.
+  if (m_session.HoldsRow(m_session.Current())) DrawTexturePreview(m_session.Current());
   wxMessageBox(LoadText(IDS_SAVED), wxTheApp->GetAppName(), wxOK | wxICON_INFORMATION, this);
 }
 
 void CTextureToolDlg::ShowSaveProgress(int row) {
   constexpr int kCells = 10;
-  const int filled = kCells * (row + 1) / m_textures.count;
+  const int filled = kCells * (row + 1) / m_session.Textures().count;
   const wxString bar = wxString('|', filled) + wxString('_', kCells - filled);
   SetTitle(FormatText(IDS_PROGRESS_FMT, bar, 10 * filled));
   // Lets the title and the windows repaint, but takes no input meanwhile.
@@ -243,8 +294,8 @@ void CTextureToolDlg::ShowSaveProgress(int row) {
 
 void CTextureToolDlg::OnExport(wxCommandEvent&) {
   if (RefuseUnlessCurrentRowIsOpen()) return;
-  const TextureEntry& entry = m_textures.entries[m_current];
-  const std::filesystem::path zqmPath = ToPath(m_modelPathEdit->GetValue());
+  const int row = m_session.Current();
+  const TextureEntry& entry = m_session.Textures().entries[row];
   if (!FitsBitmapLayout(entry.width, entry.height)) {
     ShowRefusal(DisplayText(ExportRefusalText(ExportRefusal::sizeNotDescribable, entry)));
     return;
@@ -253,23 +304,38 @@ void CTextureToolDlg::OnExport(wxCommandEvent&) {
   CFileDialog dialog(this, CFileDialog::save, "Bitmap (*.BMP)|*.bmp");
   if (dialog.ShowModal() != wxID_OK) return;
 
-  const std::filesystem::path targetPath = ToPath(dialog.GetPath());
-  const ExportRefusal refusal = CheckExport(entry, zqmPath, targetPath);
-  if (refusal != ExportRefusal::none) {
-    ShowRefusal(DisplayText(ExportRefusalText(refusal, entry)));
-    return;
-  }
-  // The ZQM file first: a ZQM file that is gone or held by another program
-  // then stops the command before an existing bitmap of the chosen name is
-  // emptied.
-  CFile zqm(zqmPath, CFile::modeRead);
-  CFile target(targetPath, CFile::modeCreate | CFile::modeWrite);
-  ExportTextureBitmap(zqm, entry, target);
-  target.Close();
-  zqm.Close();
+  const ExportRefusal refusal = m_session.Export(row, ToPath(dialog.GetPath()));
+  if (refusal != ExportRefusal::none) ShowRefusal(DisplayText(ExportRefusalText(refusal, entry)));
 }
 
 void CTextureToolDlg::OnAbout(wxCommandEvent&) { ShowAboutBox(); }
+
+// Enter outside the buttons comes here as OK, Escape as Cancel.
+void CTextureToolDlg::OnOK(wxCommandEvent& event) {
+  if (MayEnd(event.GetId())) event.Skip();  // on to the framework's own OK, which ends the dialog
+}
+
+void CTextureToolDlg::OnCancel(wxCommandEvent& event) {
+  if (MayEnd(event.GetId())) event.Skip();
+}
+
+// The window's close button, Alt+F4 and the window menu's Close. A close
+// the system forces (the session ends) is never refused.
+void CTextureToolDlg::OnClose(wxCloseEvent& event) {
+  if (event.CanVeto() && !MayEnd(wxID_CANCEL)) {
+    event.Veto();
+    return;
+  }
+  event.Skip();  // on to the framework's own handling, which ends the dialog
+}
+
+bool CTextureToolDlg::MayEnd(int endId) {
+  if (m_saving) {
+    m_heldEnd = endId;
+    return false;
+  }
+  return MayDropUnsaved();
+}
 
 // Enter outside the push buttons ends the dialog as OK, Escape as Cancel,
 // through the dialog's own OK and Cancel commands. Enter on a push button

@@ -5,7 +5,7 @@
 #include <wx/dialog.h>
 #include <wx/iconbndl.h>
 
-#include "TextureDirectory.h"
+#include "TextureSession.h"
 
 class wxListBox;
 class wxStaticBox;
@@ -26,8 +26,9 @@ class CTextureToolDlg : public wxDialog {
   void OpenOnStart(const wxString& path);
 
   // What the commands work on, for whoever needs to look (tests, mostly).
-  const TextureTable& Textures() const { return m_textures; }
-  int Current() const { return m_current; }
+  const TextureSession& Session() const { return m_session; }
+  const TextureTable& Textures() const { return m_session.Textures(); }
+  int Current() const { return m_session.Current(); }
 
  private:
   // Sets the dialog's title back when it goes.
@@ -43,17 +44,41 @@ class CTextureToolDlg : public wxDialog {
     wxString m_title;
   };
 
+  // Marks a Save as running. The windowing system may deliver a request to
+  // close while the progress is shown; it is held, and carried out once the
+  // Save has ended and said how it went.
+  class SavingScope {
+   public:
+    explicit SavingScope(CTextureToolDlg& dialog);
+    ~SavingScope();
+    SavingScope(const SavingScope&) = delete;
+    SavingScope& operator=(const SavingScope&) = delete;
+
+   private:
+    CTextureToolDlg& m_dialog;
+  };
+
   void DoDataExchange();
   void OnInitDialog();
   void ShowAboutBox();
   bool AskZqmPath(wxString& fullPath, wxString& fileName);
-  void LoadZqm(const wxString& fullPath, const wxString& fileName);
+  void ShowOpenFile(const wxString& fullPath, const wxString& fileName);
+  void ShowCurrentRow();
+  void ShowNoRow();
   void DrawTexturePreview(int row);
   void ShowSaveProgress(int row);
-  // Export, Import and x act on the current row; after a smaller file was
-  // opened it may be a row the file does not hold, and they refuse.
+  // Export, Import and x act on the current row; when the open file holds no
+  // textures there is none, and they refuse.
   bool RefuseUnlessCurrentRowIsOpen();
   void ShowRefusal(const wxString& text);
+  bool AskYesNo(const wxString& question);
+  // Asks before staged replacements that were not saved are dropped; true
+  // when there are none or the user lets them go.
+  bool MayDropUnsaved();
+  // Whether the dialog may end now, with OK or Cancel: not while a Save
+  // runs (the request is held until it has ended), nor when the user keeps
+  // staged replacements that were not saved.
+  bool MayEnd(int endId);
 
   void OnSysCommand(wxCommandEvent& event);
   void OnContextMenu(wxContextMenuEvent& event);
@@ -64,6 +89,9 @@ class CTextureToolDlg : public wxDialog {
   void OnSave(wxCommandEvent& event);
   void OnExport(wxCommandEvent& event);
   void OnAbout(wxCommandEvent& event);
+  void OnOK(wxCommandEvent& event);
+  void OnCancel(wxCommandEvent& event);
+  void OnClose(wxCloseEvent& event);
   void OnCharHook(wxKeyEvent& event);
 #ifdef __WXMSW__
   WXLRESULT MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam) override;
@@ -71,15 +99,16 @@ class CTextureToolDlg : public wxDialog {
 
   wxIconBundle m_hIcon;
   wxStaticBox* m_selectedGroup = nullptr;
-  TextureTable m_textures;
+  TextureSession m_session;  // the open file, its table, the current row, the staging
   wxTextCtrl* m_modelPathEdit = nullptr;
-  int m_current = 0;
   wxStaticText* m_filenameLabel = nullptr;
   wxStaticText* m_dimensionsLabel = nullptr;
   wxListBox* m_textureList = nullptr;
   wxTextCtrl* m_replacementPathEdit = nullptr;
   CPreviewArea* m_previewArea = nullptr;
   wxString m_pathToOpen;  // given at start, in place of the file dialog
+  bool m_saving = false;
+  int m_heldEnd = wxID_NONE;  // OK or Cancel asked for while saving
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -15,9 +15,7 @@
 #include "ReplacementCheck.h"
 #include "SafeName.h"
 #include "SampleZqm.h"
-#include "TextureDirectory.h"
-#include "TextureExport.h"
-#include "WriteBack.h"
+#include "TextureSession.h"
 
 namespace skinloft::cli {
 namespace {
@@ -26,10 +24,10 @@ void RequireCount(Arguments args, std::size_t count) {
   if (args.size() != count) throw UsageError("wrong number of arguments");
 }
 
-std::unique_ptr<TextureTable> LoadTable(const std::string& zqmPath) {
-  auto table = std::make_unique<TextureTable>();
-  LoadTextureDirectory(zqmPath, *table);
-  return table;
+std::unique_ptr<TextureSession> OpenZqm(const std::string& zqmPath) {
+  auto session = std::make_unique<TextureSession>();
+  session->Open(zqmPath);
+  return session;
 }
 
 // The row an INDEX argument names; refused unless it is a row of the file.
@@ -61,18 +59,12 @@ std::uint64_t ReplacementBytes(const TextureEntry& entry) {
   return 768 + static_cast<std::uint64_t>(entry.width > 0 && entry.height > 0 ? pixels : 0);
 }
 
-void ExportOne(CFile& zqm, const TextureEntry& entry, const std::filesystem::path& target,
-               unsigned extraFlags = 0) {
-  CFile bitmap(target, CFile::modeCreate | CFile::modeWrite | extraFlags);
-  ExportTextureBitmap(zqm, entry, bitmap);
-  bitmap.Close();
-}
-
 int RunList(Arguments args) {
   RequireCount(args, 1);
-  const auto table = LoadTable(args[0]);
-  for (int k = 0; k < table->count; ++k) {
-    const TextureEntry& row = table->entries[k];
+  const auto session = OpenZqm(args[0]);
+  const TextureTable& table = session->Textures();
+  for (int k = 0; k < table.count; ++k) {
+    const TextureEntry& row = table.entries[k];
     std::cout << k << '\t' << row.width << '\t' << row.height << '\t' << row.dataOffset << '\t';
     std::cout.write(row.name.data(), static_cast<std::streamsize>(row.name.size()));
     std::cout << '\n';
@@ -83,19 +75,12 @@ int RunList(Arguments args) {
 int RunExport(Arguments args) {
   RequireCount(args, 3);
   const std::string& zqmPath = args[0];
-  const std::string& bitmapPath = args[2];
-  const auto table = LoadTable(zqmPath);
-  const TextureEntry& entry = table->entries[ParseRowIndex(args[1], *table, zqmPath)];
-  const ExportRefusal refusal = CheckExport(entry, zqmPath, bitmapPath);
-  if (refusal != ExportRefusal::none) throw Refusal(ExportRefusalText(refusal, entry));
-
-  // The ZQM file first, as the dialog's Export does: one that cannot be
-  // opened leaves an existing bitmap of that name as it was.
-  CFile source(zqmPath, CFile::modeRead);
-  CFile target(bitmapPath, CFile::modeCreate | CFile::modeWrite);
-  ExportTextureBitmap(source, entry, target);
-  target.Close();
-  source.Close();
+  const auto session = OpenZqm(zqmPath);
+  const int row = ParseRowIndex(args[1], session->Textures(), zqmPath);
+  const ExportRefusal refusal = session->Export(row, args[2]);
+  if (refusal != ExportRefusal::none) {
+    throw Refusal(ExportRefusalText(refusal, session->Textures().entries[row]));
+  }
   return kExitSuccess;
 }
 
@@ -136,20 +121,21 @@ int RunExportAll(Arguments args) {
   RequireCount(args, 2);
   const std::string& zqmPath = args[0];
   const std::filesystem::path folder = args[1];
-  const auto table = LoadTable(zqmPath);
-  RefuseUnexportable(*table);
+  const auto session = OpenZqm(zqmPath);
+  const TextureTable& table = session->Textures();
+  RefuseUnexportable(table);
   CreateFolder(folder);
 
-  CFile zqm(zqmPath, CFile::modeRead);
   std::filesystem::path lastWritten;
-  ProgressBar progress("export-all", table->count);
+  ProgressBar progress("export-all", table.count);
   std::uint64_t bytes = 0;
   try {
-    for (int row = 0; row < table->count; ++row) {
-      const TextureEntry& entry = table->entries[row];
+    for (int row = 0; row < table.count; ++row) {
+      const TextureEntry& entry = table.entries[row];
       const std::filesystem::path target = folder / ExportFileName(row, entry.name);
       // A link already in the folder is not followed out of it.
-      ExportOne(zqm, entry, target, CFile::modeNoFollow);
+      const ExportRefusal refusal = session->Export(row, target, CFile::modeNoFollow);
+      if (refusal != ExportRefusal::none) throw Refusal(ExportRefusalText(refusal, entry));
       lastWritten = target;
       bytes += BitmapBytes(entry);
       progress.Update(row + 1, bytes);
@@ -161,70 +147,76 @@ int RunExportAll(Arguments args) {
               << '\n';
     return kExitFileFailure;
   }
-  zqm.Close();
-  std::cerr << "Exported " << table->count << (table->count == 1 ? " texture" : " textures")
+  std::cerr << "Exported " << table.count << (table.count == 1 ? " texture" : " textures")
             << " to " << folder.string() << ".\n";
   return kExitSuccess;
 }
 
-// Opens and checks a bitmap against a texture; the refusal names the bitmap
-// and says what to do.
-void RequireFittingBitmap(const std::string& bitmapPath, const TextureEntry& entry, int row) {
-  CFile bitmap(bitmapPath, CFile::modeRead);
-  const BitmapFit fit = CheckReplacementBitmap(bitmap, entry);
-  bitmap.Close();
-  if (fit == BitmapFit::fits) return;
+// The refusal of a bitmap names it and says what to do.
+std::string BitmapRefusal(const std::string& bitmapPath, const TextureEntry& entry, int row,
+                          BitmapFit fit) {
   std::string message = bitmapPath + " cannot replace " + Describe(entry, row) + ": " + BitmapFitText(fit);
   if (fit == BitmapFit::wrongSizeOrDepth) {
     message += " Save it as an uncompressed 8-bit (256-color) BMP of " + std::to_string(entry.width) +
                " x " + std::to_string(entry.height) + " pixels.";
   }
-  throw Refusal(message);
+  return message;
 }
 
 int RunCheck(Arguments args) {
   RequireCount(args, 3);
-  const auto table = LoadTable(args[0]);
-  const int row = ParseRowIndex(args[1], *table, args[0]);
-  RequireFittingBitmap(args[2], table->entries[row], row);
-  std::cerr << args[2] << " fits " << Describe(table->entries[row], row) << ".\n";
+  const auto session = OpenZqm(args[0]);
+  const int row = ParseRowIndex(args[1], session->Textures(), args[0]);
+  const TextureEntry& entry = session->Textures().entries[row];
+  const BitmapFit fit = session->CheckBitmap(row, args[2]);
+  if (fit != BitmapFit::fits) throw Refusal(BitmapRefusal(args[2], entry, row, fit));
+  std::cerr << args[2] << " fits " << Describe(entry, row) << ".\n";
   return kExitSuccess;
 }
 
-int RunReplace(Arguments args) {
-  if (args.size() < 2) throw UsageError("give the ZQM file and at least one INDEX=BMP");
-  const std::string& zqmPath = args[0];
-  const auto table = LoadTable(zqmPath);
-
-  // Every bitmap is checked before anything is written.
+// Stages every INDEX=BMP, checking each bitmap; all refusals are reported
+// and none is written.
+void StageAll(TextureSession& session, Arguments pairs, const std::string& zqmPath) {
   std::set<int> rows;
   std::vector<std::string> refusals;
-  for (const std::string& pair : args.subspan(1)) {
+  for (const std::string& pair : pairs) {
     const std::size_t equals = pair.find('=');
     if (equals == std::string::npos) throw UsageError("'" + pair + "' is not INDEX=BMP");
-    const int row = ParseRowIndex(std::string_view(pair).substr(0, equals), *table, zqmPath);
+    const int row = ParseRowIndex(std::string_view(pair).substr(0, equals), session.Textures(), zqmPath);
     if (!rows.insert(row).second) throw UsageError("texture " + std::to_string(row) + " is given twice");
-    TextureEntry& entry = table->entries[row];
-    try {
-      RequireFittingBitmap(pair.substr(equals + 1), entry, row);
-    } catch (const Refusal& refusal) {
-      refusals.push_back(refusal.what());
+    const std::string bitmapPath = pair.substr(equals + 1);
+    const BitmapFit fit = session.Stage(row, bitmapPath);
+    if (fit != BitmapFit::fits) {
+      refusals.push_back(BitmapRefusal(bitmapPath, session.Textures().entries[row], row, fit));
     }
-    entry.replace = true;
-    entry.replacementPath = pair.substr(equals + 1);
   }
   if (!refusals.empty()) {
     for (std::size_t k = 0; k + 1 < refusals.size(); ++k) std::cerr << kProgram << ": " << refusals[k] << '\n';
     throw Refusal(refusals.back() + "\nNothing was written.");
   }
+}
 
-  ProgressBar progress("replace", table->count);
+int RunReplace(Arguments args) {
+  if (args.size() < 2) throw UsageError("give the ZQM file and at least one INDEX=BMP");
+  const std::string& zqmPath = args[0];
+  const auto session = OpenZqm(zqmPath);
+  StageAll(*session, args.subspan(1), zqmPath);
+
+  const TextureTable& table = session->Textures();
+  ProgressBar progress("replace", table.count);
   std::uint64_t bytes = 0;
-  WriteBackReplacements(zqmPath, *table, [&](int row) {
-    if (table->entries[row].replace) bytes += ReplacementBytes(table->entries[row]);
+  // Nobody is there to ask whether a file changed by another program since
+  // it was read should be written all the same: it is not.
+  const SaveOutcome outcome = session->Save(ChangedFile::ask, [&](int row) {
+    if (table.entries[row].replace) bytes += ReplacementBytes(table.entries[row]);
     progress.Update(row + 1, bytes);
   });
-  std::cerr << "Replaced " << rows.size() << (rows.size() == 1 ? " texture" : " textures") << " in "
+  if (outcome.kind == SaveOutcome::fileTouched) {
+    throw Refusal(zqmPath + " was changed by another program while it was being read. Nothing was written.");
+  }
+  if (outcome.kind != SaveOutcome::saved) throw Refusal(session->SaveOutcomeText(outcome));
+  const int replaced = session->StagedCount();
+  std::cerr << "Replaced " << replaced << (replaced == 1 ? " texture" : " textures") << " in "
             << zqmPath << ".\n";
   return kExitSuccess;
 }

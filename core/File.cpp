@@ -16,8 +16,10 @@ std::string ReplaceAll(std::string text, std::string_view marker, const std::str
   return text;
 }
 
-// The path as 8-bit text: its own bytes on POSIX, UTF-8 on Windows, where a
-// name that is not valid UTF-16 keeps the characters that convert.
+}  // namespace
+
+// On Windows a name that is not valid UTF-16 keeps the characters that
+// convert.
 std::string PathText(const std::filesystem::path& path) {
 #ifdef _WIN32
   try {
@@ -33,8 +35,6 @@ std::string PathText(const std::filesystem::path& path) {
 #endif
 }
 
-}  // namespace
-
 CFileException::CFileException(Cause cause, long osError, std::filesystem::path fileName)
     : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {
   m_text = Text();
@@ -47,7 +47,13 @@ std::string CFileException::Text() const {
       ReplaceAll(LoadResourceString(IDS_FILE_CAUSE_FIRST + static_cast<unsigned>(m_cause)),
                  "%1", name);
   if (text.size() > kMaxTextBytes) text.resize(kMaxTextBytes);
+  if (!m_note.empty()) text += "\n\n" + m_note;
   return text;
+}
+
+void CFileException::SetNote(std::string note) {
+  m_note = std::move(note);
+  m_text = Text();
 }
 
 void CFile::Throw(CFileException::Cause cause, long osError) const {

@@ -38,8 +38,12 @@ class CFileException : public std::exception {
   CFileException(Cause cause, long osError, std::filesystem::path fileName);
 
   // The cause's text with each "%1" replaced by the file name (or by
-  // "an unnamed file"), at most kMaxTextBytes bytes long.
+  // "an unnamed file"), at most kMaxTextBytes bytes long, then the note if
+  // there is one.
   std::string Text() const;
+  // Says what the failure meant for the command that met it ("Nothing was
+  // saved: ..."), on a paragraph of its own after the cause's text.
+  void SetNote(std::string note);
   const char* what() const noexcept override { return m_text.c_str(); }
 
   static constexpr std::size_t kMaxTextBytes = 511;
@@ -49,12 +53,28 @@ class CFileException : public std::exception {
   std::filesystem::path m_strFileName;
 
  private:
+  std::string m_note;
   std::string m_text;
 };
+
+// The path as 8-bit text, as failure texts show it: its own bytes on POSIX,
+// UTF-8 on Windows.
+std::string PathText(const std::filesystem::path& path);
 
 // The cause for a system error code of this platform (errno on POSIX,
 // GetLastError on Windows).
 CFileException::Cause CauseFromOsError(long osError);
+
+// What tells one state of a file from another: which file it is (its
+// volume and its number there), its length and its last write. A file
+// replaced, cut, extended or written since gives another status.
+struct CFileStatus {
+  std::uint64_t m_volume = 0;    // device (POSIX) or volume serial number (Windows)
+  std::uint64_t m_index = 0;     // inode (POSIX) or file index (Windows)
+  std::uint64_t m_size = 0;
+  std::int64_t m_mtime = 0;      // last write, in the system's own finest unit
+  friend bool operator==(const CFileStatus&, const CFileStatus&) = default;
+};
 
 class CFile {
  public:
@@ -83,6 +103,7 @@ class CFile {
   std::uint64_t SeekToBegin() { return Seek(0, begin); }
   std::uint64_t GetPosition() const;
   std::uint64_t GetLength() const;
+  CFileStatus GetStatus() const;
   // Sets the file's length; the position stays where it was. Cutting is
   // exact; bytes added by extending read as zeros on POSIX but are left
   // undefined by Windows.

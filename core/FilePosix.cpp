@@ -148,6 +148,17 @@ std::uint64_t CFile::GetLength() const {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
+CFileStatus CFile::GetStatus() const {
+  struct stat status {};
+  if (::fstat(m_fd, &status) != 0) ThrowOsError(errno);
+  CFileStatus result;
+  result.m_volume = static_cast<std::uint64_t>(status.st_dev);
+  result.m_index = static_cast<std::uint64_t>(status.st_ino);
+  result.m_size = static_cast<std::uint64_t>(status.st_size);
+  result.m_mtime = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+  return result;
+}
+
 void CFile::SetLength(std::uint64_t length) {
   if (length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) Throw(CFileException::badSeek, EINVAL);
   while (::ftruncate(m_fd, static_cast<off_t>(length)) != 0) {

@@ -213,6 +213,19 @@ std::uint64_t CFile::GetLength() const {
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+CFileStatus CFile::GetStatus() const {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(m_handle, &info)) ThrowOsError(static_cast<long>(::GetLastError()));
+  const auto join = [](DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; };
+  CFileStatus result;
+  result.m_volume = info.dwVolumeSerialNumber;
+  result.m_index = join(info.nFileIndexHigh, info.nFileIndexLow);
+  result.m_size = join(info.nFileSizeHigh, info.nFileSizeLow);
+  result.m_mtime = static_cast<std::int64_t>(
+      join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+  return result;
+}
+
 void CFile::SetLength(std::uint64_t length) {
   if (length > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
     Throw(CFileException::badSeek, ERROR_INVALID_PARAMETER);

@@ -1,5 +1,6 @@
 #include "TextureDirectory.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "File.h"
@@ -42,7 +43,12 @@ std::int64_t RecordSkip(std::int32_t width, std::int32_t height) {
 void LoadTextureDirectory(const std::filesystem::path& path, TextureTable& table) {
   table.count = 0;
   CFile file(path, CFile::modeReadWrite);
+  LoadTextureDirectory(file, table);
+  file.Close();
+}
 
+void LoadTextureDirectory(CFile& file, TextureTable& table) {
+  table.count = 0;
   file.Seek(static_cast<std::int64_t>(kCountOffset), CFile::begin);
   unsigned char countByte = 0;  // stays 0 for a file shorter than 17 bytes
   file.Read(&countByte, 1);
@@ -60,11 +66,22 @@ void LoadTextureDirectory(const std::filesystem::path& path, TextureTable& table
     row.dataOffset = file.GetPosition() + 1;
     file.Seek(RecordSkip(row.width, row.height), CFile::current);
   }
-  file.Close();
 
   // Committed only now, so a failed load never leaves rows of two files.
   for (std::size_t k = 0; k < rows.size(); ++k) table.entries[k] = std::move(rows[k]);
   table.count = countByte;
+}
+
+bool SameDirectory(const TextureTable& a, const TextureTable& b) {
+  if (a.count != b.count) return false;
+  for (int row = 0; row < std::clamp(a.count, 0, kMaxTextures); ++row) {
+    const TextureEntry& x = a.entries[row];
+    const TextureEntry& y = b.entries[row];
+    if (x.name != y.name || x.width != y.width || x.height != y.height || x.dataOffset != y.dataOffset) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace skinloft

@@ -31,6 +31,8 @@
 
 namespace skinloft {
 
+class CFile;
+
 inline constexpr int kMaxTextures = 256;  // the count byte allows 255 rows
 inline constexpr std::size_t kNameFieldBytes = 31;
 inline constexpr std::uint64_t kPaletteBytes = 768;
@@ -58,5 +60,12 @@ struct TextureTable {
 // every row is as it was, so no row can describe a file other than the one
 // that was loaded last.
 void LoadTextureDirectory(const std::filesystem::path& path, TextureTable& table);
+// The same from a file already open for reading; the file stays open.
+void LoadTextureDirectory(CFile& file, TextureTable& table);
+
+// True when both tables describe the same textures in the same places: the
+// same count, and rows 0 to count - 1 with the same names, sizes and data
+// offsets. Staging is not compared.
+bool SameDirectory(const TextureTable& a, const TextureTable& b);
 
 }  // namespace skinloft

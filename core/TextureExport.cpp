@@ -1,7 +1,6 @@
 #include "TextureExport.h"
 
 #include <array>
-#include <cstdio>
 #include <system_error>
 #include <vector>
 
@@ -51,13 +50,9 @@ std::string ExportRefusalText(ExportRefusal refusal, const TextureEntry& entry) 
   switch (refusal) {
     case ExportRefusal::none:
       return {};
-    case ExportRefusal::sizeNotDescribable: {
-      const std::string format = LoadResourceString(IDS_EXPORT_SIZE_REFUSED);
-      std::vector<char> text(format.size() + entry.name.size() + 64);
-      std::snprintf(text.data(), text.size(), format.c_str(), entry.name.c_str(), entry.width,
-                    entry.height);
-      return text.data();
-    }
+    case ExportRefusal::sizeNotDescribable:
+      return FormatResourceString(IDS_EXPORT_SIZE_REFUSED, {entry.name, std::to_string(entry.width),
+                                                            std::to_string(entry.height)});
     case ExportRefusal::targetIsSource:
       return LoadResourceString(IDS_EXPORT_OVER_SOURCE);
   }

@@ -212,6 +212,14 @@ void WriteBackRow(const std::filesystem::path& path, const TextureEntry& entry) 
   // Read as well as written: the bytes a row overwrites are kept until the
   // row is on the disk.
   CFile zqm(path, CFile::modeReadWrite);
+  WriteBackReplacement(bitmap, zqm, entry);
+  bitmap.Close();
+  zqm.Close();
+}
+
+}  // namespace
+
+void WriteBackReplacement(CFile& bitmap, CFile& zqm, const TextureEntry& entry) {
   const std::int64_t pixelCount = ReplacedPixelCount(entry);
   const std::uint64_t rowBytes = kPaletteBytes + static_cast<std::uint64_t>(pixelCount);
   if (rowBytes <= kMaxBufferedReplacementBytes) {
@@ -219,11 +227,7 @@ void WriteBackRow(const std::filesystem::path& path, const TextureEntry& entry) 
   } else {
     StreamRow(bitmap, zqm, entry, pixelCount);
   }
-  bitmap.Close();
-  zqm.Close();
 }
-
-}  // namespace
 
 void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table,
                            const RowDoneCallback& onRowDone) {

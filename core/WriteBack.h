@@ -10,6 +10,8 @@
 
 namespace skinloft {
 
+class CFile;
+
 // Told after each row of the table is handled, staged or not.
 using RowDoneCallback = std::function<void(int row)>;
 
@@ -29,5 +31,11 @@ inline constexpr std::uint64_t kMaxBufferedReplacementBytes = 768 + 8192ull * 81
 // after it are untouched.
 void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table,
                            const RowDoneCallback& onRowDone = {});
+
+// Writes one staged row: the replacement read from bitmap (open for
+// reading) into zqm (open for reading and writing) at the row's data offset,
+// flushed to disk. Neither file is opened or closed here. A failure raises
+// CFileException and leaves the row as WriteBackReplacements describes.
+void WriteBackReplacement(CFile& bitmap, CFile& zqm, const TextureEntry& entry);
 
 }  // namespace skinloft

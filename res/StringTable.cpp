@@ -40,6 +40,21 @@ constexpr StringResource kStringTable[] = {
     {IDS_SELECT_TEXTURE,
      "No texture of the open ZQM file is selected. Select one in the list first."},
     {IDS_ERROR_CAPTION, "Error"},
+    {IDS_SAVE_BITMAP_CHANGED,
+     "Nothing was saved: %s, staged for the texture %s, has changed since it was "
+     "imported.\n\n%s"},
+    {IDS_SAVE_BITMAP_UNREADABLE,
+     "Nothing was saved: the bitmap staged for the texture %s cannot be read."},
+    {IDS_ZQM_CHANGED,
+     "%s has changed since it was opened: its textures are no longer where they "
+     "were. Nothing was saved. Open the file again, then import the replacements "
+     "again."},
+    {IDS_ZQM_TOUCHED,
+     "%s has been changed by another program since it was opened, but its "
+     "textures are still where they were. Save the staged replacements into it "
+     "anyway?"},
+    {IDS_DISCARD_ONE, "1 staged replacement has not been saved. Discard it?"},
+    {IDS_DISCARD_MANY, "%d staged replacements have not been saved. Discard them?"},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},
@@ -81,6 +96,23 @@ std::string LoadResourceString(unsigned id) {
       [](const StringResource& entry, unsigned wanted) { return entry.id < wanted; });
   if (found == std::end(kStringTable) || found->id != id) return {};
   return std::string(found->text);
+}
+
+std::string FormatResourceString(unsigned id, std::initializer_list<std::string_view> args) {
+  const std::string format = LoadResourceString(id);
+  std::string text;
+  auto next = args.begin();
+  for (std::size_t at = 0; at < format.size(); ++at) {
+    const bool placeholder = format[at] == '%' && at + 1 < format.size() &&
+                             (format[at + 1] == 's' || format[at + 1] == 'd');
+    if (placeholder && next != args.end()) {
+      text += *next++;
+      ++at;
+    } else {
+      text += format[at];
+    }
+  }
+  return text;
 }
 
 }  // namespace skinloft

@@ -2,7 +2,9 @@
 // the string table. The numbers are fixed; files and tools refer to them.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace skinloft {
 
@@ -25,6 +27,14 @@ inline constexpr unsigned IDS_EXPORT_OVER_SOURCE = 112;
 inline constexpr unsigned IDS_SELECT_TEXTURE = 113;
 // The caption of the program's own refusals.
 inline constexpr unsigned IDS_ERROR_CAPTION = 114;
+// Save changes finds that what was staged or opened has changed since.
+inline constexpr unsigned IDS_SAVE_BITMAP_CHANGED = 115;     // %s bitmap, %s texture, %s why
+inline constexpr unsigned IDS_SAVE_BITMAP_UNREADABLE = 116;  // %s texture
+inline constexpr unsigned IDS_ZQM_CHANGED = 117;             // %s ZQM file
+inline constexpr unsigned IDS_ZQM_TOUCHED = 118;             // %s ZQM file
+// Staged replacements that closing or opening would drop.
+inline constexpr unsigned IDS_DISCARD_ONE = 119;
+inline constexpr unsigned IDS_DISCARD_MANY = 120;  // %d how many
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).
@@ -36,5 +46,10 @@ inline constexpr unsigned IDS_FILE_CAUSE_FIRST = 61856;
 // The text with the given number, or an empty string when the table has
 // none. Callers load a text at each use rather than keeping copies.
 std::string LoadResourceString(unsigned id);
+
+// The text with the given number, each "%s" or "%d" in it replaced by the
+// next of args in turn. The arguments are taken as they are, so names and
+// paths that hold "%" are safe.
+std::string FormatResourceString(unsigned id, std::initializer_list<std::string_view> args);
 
 }  // namespace skinloft

@@ -7,6 +7,8 @@
 #include <wx/textctrl.h>
 
 #include <cerrno>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "DialogTemplates.h"
@@ -15,6 +17,7 @@
 #include "PreviewArea.h"
 #include "SampleZqm.h"
 #include "TestSupport.h"
+#include "TextureFiles.h"
 #include "Text.h"
 #include "TextureToolDlg.h"
 
@@ -109,6 +112,15 @@ class Commands : public testing::Test {
     return ExpectMessageBox(text, wxTheApp->GetAppName(), wxICON_ERROR, &m_dialog);
   }
 
+  // Runs a Python script (with sys imported) on files, as an image editor.
+  void RunPython(const std::string& script, const std::vector<std::filesystem::path>& files) {
+    test::WriteFileBytes(m_dir / "editor.py", "import sys\n" + script);
+    std::vector<std::string> arguments = {(m_dir / "editor.py").string()};
+    for (const auto& file : files) arguments.push_back(file.string());
+    const auto run = test::RunProgram("/usr/bin/python3", arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
+
   // Colour on screen at (x, y) of the preview area's inside (within its edge).
   wxColour PreviewPixel(int x, int y) {
     auto& area = *m_dialog.FindWindow(IDC_PREVIEW);
@@ -122,6 +134,7 @@ class Commands : public testing::Test {
 };
 
 const char kSelectFirst[] = "No texture of the open ZQM file is selected. Select one in the list first.";
+const char kDiscardOne[] = "1 staged replacement has not been saved. Discard it?";
 
 TEST_F(Commands, OpenShowsTheFileInTheTitleTheListAndThePathBox) {
   RunModal(m_dialog, [this] {
@@ -135,18 +148,29 @@ TEST_F(Commands, OpenShowsTheFileInTheTitleTheListAndThePathBox) {
     auto& list = Get<wxListBox>(IDC_TEXTURE_LIST);
     ASSERT_EQ(list.GetCount(), 3u);
     EXPECT_EQ(list.GetString(2), "tex2");
+    // The highlighted line is the current row, shown as if the user had
+    // picked it.
     EXPECT_EQ(list.GetSelection(), 0);
-    // Highlighting line 0 is no selection by the user: details untouched.
-    EXPECT_EQ(Label(IDC_FILENAME_LABEL), "Filename:");
-    EXPECT_EQ(Label(IDC_DIMENSIONS_LABEL), "Dimensions:");
+    EXPECT_EQ(m_dialog.Current(), 0);
+    EXPECT_EQ(Label(IDC_FILENAME_LABEL), "Filename: tex0");
+    EXPECT_EQ(Label(IDC_DIMENSIONS_LABEL), "Dimensions: 4 x 2 pixels");
+    EXPECT_EQ(PreviewPixel(1, 1), Colour(0, 'a'));
     for (int id : {IDC_SAVE, IDC_CLEAR, IDC_IMPORT, IDC_EXPORT}) EXPECT_TRUE(m_dialog.FindWindow(id)->IsEnabled());
 
     Open(m_dir / "abcdefgh.zqm");
     EXPECT_EQ(m_dialog.GetTitle(), "Skinloft - abcdefgh.... [3]");
 
+    Export(m_dir / "t.bmp");
+    Import(m_dir / "t.bmp");
+    Save();
     Open(m_dir / "none.zqm");
     EXPECT_EQ(m_dialog.GetTitle(), "Skinloft - none.zqm [0]");
     EXPECT_EQ(list.GetCount(), 0u);
+    // No row: the details as the dialog started.
+    EXPECT_EQ(Label(IDC_FILENAME_LABEL), "Filename:");
+    EXPECT_EQ(Label(IDC_DIMENSIONS_LABEL), "Dimensions:");
+    EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), "");
+    EXPECT_EQ(PreviewPixel(1, 1), PreviewPixel(0, 0));
     for (int id : {IDC_SAVE, IDC_CLEAR, IDC_IMPORT, IDC_EXPORT}) EXPECT_TRUE(m_dialog.FindWindow(id)->IsEnabled());
 
     // Cancelling the file dialog changes nothing.
@@ -179,17 +203,33 @@ TEST_F(Commands, AFileGivenAtStartOpensAsThoughChosen) {
   });
 }
 
-TEST_F(Commands, AFileThatCannotBeOpenedEmptiesTheListAndKeepsTheRest) {
+// The window still shows the earlier file, and it is that file Save writes.
+TEST_F(Commands, AFailedOpenChangesNothing) {
   RunModal(m_dialog, [this] {
     test::WriteFileBytes(m_dir / "good.zqm", Zqm(Textures(2)));
+    const Bytes before = test::ReadFileBytes(m_dir / "good.zqm");
+    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapFile(4, -2, "ABCDEFGH"));
     Open(m_dir / "good.zqm");
+    Select(1);
+    Import(m_dir / "edit.bmp");
+    const wxString title = m_dialog.GetTitle();
+
     const auto missing = m_dir / "typed-name.zqm";
-    wxTEST_DIALOG(Command(IDC_OPEN), wxExpectModal<wxFileDialog>(FromPath(missing)),
+    wxTEST_DIALOG(Command(IDC_OPEN), test::ExpectQuestion(kDiscardOne, &m_dialog, wxID_YES),
+                  wxExpectModal<wxFileDialog>(FromPath(missing)),
                   FileFailure(FromPath(missing) + " was not found."));
-    EXPECT_EQ(Get<wxListBox>(IDC_TEXTURE_LIST).GetCount(), 0u);
-    EXPECT_EQ(m_dialog.Textures().count, 0);
-    EXPECT_EQ(m_dialog.GetTitle(), "Skinloft - good.zqm [2]");
+    EXPECT_EQ(m_dialog.GetTitle(), title);
     EXPECT_EQ(Value(IDC_MODEL_PATH), FromPath(m_dir / "good.zqm"));
+    EXPECT_EQ(Get<wxListBox>(IDC_TEXTURE_LIST).GetCount(), 2u);
+    EXPECT_EQ(Get<wxListBox>(IDC_TEXTURE_LIST).GetSelection(), 1);
+    EXPECT_EQ(Label(IDC_FILENAME_LABEL), "Filename: tex1");
+    EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), FromPath(m_dir / "edit.bmp"));
+
+    // The window still shows the earlier file, and Save writes into it.
+    Save();
+    const std::uint64_t row1 = 24 + 812 + 8 + 40;
+    EXPECT_EQ(test::ReadFileBytes(m_dir / "good.zqm"),
+              test::Replaced(before, row1, test::BitmapPalette() + "ABCDEFGH"));
     m_dialog.EndModal(wxID_CANCEL);
   });
 }
@@ -249,18 +289,36 @@ TEST_F(Commands, ADeletedZqmFileIsReportedWhenATextureIsSelected) {
   });
 }
 
-TEST_F(Commands, ARowTheOpenFileDoesNotHoldIsRefusedByExportImportAndClear) {
+// The labels, the preview and Export follow the highlighted line, whatever
+// was selected in the file opened before.
+TEST_F(Commands, AfterOpenTheCommandsActOnTheHighlightedFirstRow) {
   RunModal(m_dialog, [this] {
     test::WriteFileBytes(m_dir / "four.zqm", Zqm(Textures(4)));
-    test::WriteFileBytes(m_dir / "two.zqm", Zqm(Textures(2)));
+    test::WriteFileBytes(m_dir / "other.zqm", Zqm({{"first", 2, 1, "AB"}, {"b", 2, 1, "CD"},
+                                                  {"c", 2, 1, "EF"}, {"d", 2, 1, "GH"}}));
     Open(m_dir / "four.zqm");
     Select(3);
-    Open(m_dir / "two.zqm");
-    EXPECT_EQ(m_dialog.Current(), 3);  // Open does not reset the current row
+    Open(m_dir / "other.zqm");
+    EXPECT_EQ(m_dialog.Current(), 0);
+    EXPECT_EQ(Label(IDC_FILENAME_LABEL), "Filename: first");
+    EXPECT_EQ(PreviewPixel(1, 1), Colour(0, 'A'));
+    Export(m_dir / "exported.bmp");
+    EXPECT_EQ(test::ReadFileBytes(m_dir / "exported.bmp").substr(1078, 2), "AB");
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+TEST_F(Commands, AFileWithoutTexturesLeavesExportImportAndClearNothingToActOn) {
+  RunModal(m_dialog, [this] {
+    test::WriteFileBytes(m_dir / "four.zqm", Zqm(Textures(4)));
+    test::WriteFileBytes(m_dir / "none.zqm", Zqm({}));
+    Open(m_dir / "four.zqm");
+    Select(3);
+    Open(m_dir / "none.zqm");
+    // Refused before any file dialog is shown.
     for (int id : {IDC_EXPORT, IDC_IMPORT, IDC_CLEAR}) {
       wxTEST_DIALOG(Command(id), Refusal(kSelectFirst));
     }
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "x.bmp"));
     m_dialog.EndModal(wxID_CANCEL);
   });
 }
@@ -373,10 +431,148 @@ TEST_F(Commands, SaveShowsItsProgressInTheTitleAndPutsTheTitleBack) {
 
     // A failure: the report, no completion message, the title as before.
     std::filesystem::remove(m_dir / "t.bmp");
-    wxTEST_DIALOG(Command(IDC_SAVE), FileFailure(FromPath(m_dir / "t.bmp") + " was not found."));
+    wxTEST_DIALOG(Command(IDC_SAVE), FileFailure(FromPath(m_dir / "t.bmp") +
+                                                 " was not found.\n\nNothing was saved: the bitmap "
+                                                 "staged for the texture tex0 cannot be read."));
     EXPECT_EQ(m_dialog.GetTitle(), "Skinloft - t.zqm [3]");
     m_dialog.EndModal(wxID_CANCEL);
   });
+}
+
+// An editor working in RGB saves the imported bitmap again after it was
+// staged: Save refuses it and writes nothing.
+TEST_F(Commands, ABitmapSavedAgainInRgbAfterImportIsRefusedBySave) {
+  RunModal(m_dialog, [this] {
+    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(2)));
+    const Bytes before = test::ReadFileBytes(m_dir / "t.zqm");
+    Open(m_dir / "t.zqm");
+    Select(1);
+    Export(m_dir / "edit.bmp");
+    Import(m_dir / "edit.bmp");
+    RunPython("from PIL import Image\n"
+              "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[1])\n",
+              {m_dir / "edit.bmp"});
+
+    wxTEST_DIALOG(Command(IDC_SAVE),
+                  Refusal("Nothing was saved: " + FromPath(m_dir / "edit.bmp") +
+                          ", staged for the texture tex1, has changed since it was imported.\n\n"
+                          "The imported image must be a 256-color bitmap and must match the "
+                          "dimensions of the original bitmap!"));
+    EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"), before);
+    EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), FromPath(m_dir / "edit.bmp"));  // still staged
+    EXPECT_EQ(m_dialog.Session().UnsavedCount(), 1);
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+TEST_F(Commands, SaveWritesOnlyIntoTheFileThatWasOpened) {
+  RunModal(m_dialog, [this] {
+    const auto zqm = m_dir / "t.zqm";
+    test::WriteFileBytes(zqm, Zqm(Textures(3)));
+    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapFile(4, -2, "ABCDEFGH"));
+    Open(zqm);
+    Import(m_dir / "edit.bmp");
+
+    // Another program writes a pixel of texture 2: the same directory.
+    const Bytes touched = Zqm({Textures(3)[0], Textures(3)[1], {"tex2", 4, 2, "zbcdefgh"}});
+    test::WriteFileBytes(zqm, touched);
+    std::filesystem::last_write_time(zqm, std::filesystem::last_write_time(zqm) + std::chrono::seconds(1));
+    const wxString question = FromPath(zqm) +
+                              " has been changed by another program since it was opened, but its "
+                              "textures are still where they were. Save the staged replacements "
+                              "into it anyway?";
+    wxTEST_DIALOG(Command(IDC_SAVE), test::ExpectQuestion(question, &m_dialog, wxID_NO));
+    EXPECT_EQ(test::ReadFileBytes(zqm), touched);
+    wxTEST_DIALOG(Command(IDC_SAVE), test::ExpectQuestion(question, &m_dialog, wxID_YES),
+                  ExpectMessageBox("The changes have been saved!", wxTheApp->GetAppName(),
+                                   wxICON_INFORMATION, &m_dialog));
+    EXPECT_EQ(test::ReadFileBytes(zqm), test::Replaced(touched, 64, test::BitmapPalette() + "ABCDEFGH"));
+
+    // Another ZQM file in its place: a directory of its own.
+    const Bytes other = Zqm(Textures(2));
+    test::WriteFileBytes(zqm, other);
+    wxTEST_DIALOG(Command(IDC_SAVE),
+                  Refusal(FromPath(zqm) +
+                          " has changed since it was opened: its textures are no longer where they "
+                          "were. Nothing was saved. Open the file again, then import the "
+                          "replacements again."));
+    EXPECT_EQ(test::ReadFileBytes(zqm), other);
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+// Escape, Enter outside the buttons, closing the window and Open all ask
+// before staged replacements that were not saved are dropped.
+TEST_F(Commands, StagedReplacementsAreNotDroppedWithoutAsking) {
+  const struct {
+    const char* how;
+    int result;
+    std::function<void(CTextureToolDlg&)> close;
+  } closes[] = {
+      {"Escape", wxID_CANCEL, [](CTextureToolDlg&) { test::PressKey(WXK_ESCAPE); }},
+      {"Enter in a path box", wxID_OK,
+       [](CTextureToolDlg& dialog) {
+         dialog.FindWindow(IDC_MODEL_PATH)->SetFocus();
+         test::PressKey(WXK_RETURN);
+       }},
+      {"closing the window", wxID_CANCEL, [](CTextureToolDlg& dialog) { dialog.Close(); }},
+  };
+  test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(2)));
+  test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapFile(4, -2, "ABCDEFGH"));
+  for (const auto& close : closes) {
+    SCOPED_TRACE(close.how);
+    CTextureToolDlg dialog;
+    wxTheApp->SetTopWindow(&dialog);
+    const int result = RunModal(dialog, [&] {
+      test::PointAt(dialog);
+      dialog.OpenOnStart(FromPath(m_dir / "t.zqm"));
+      test::Settle(50);
+      const auto import = [&dialog] {
+        wxCommandEvent click(wxEVT_BUTTON, IDC_IMPORT);
+        dialog.ProcessWindowEvent(click);
+      };
+      wxTEST_DIALOG(import(), wxExpectModal<wxFileDialog>(FromPath(m_dir / "edit.bmp")));
+      wxTEST_DIALOG(close.close(dialog), test::ExpectQuestion(kDiscardOne, &dialog, wxID_NO));
+      EXPECT_TRUE(dialog.IsModal());
+      wxTEST_DIALOG(close.close(dialog), test::ExpectQuestion(kDiscardOne, &dialog, wxID_YES));
+    });
+    EXPECT_EQ(result, close.result);
+  }
+  wxTheApp->SetTopWindow(&m_dialog);
+
+  RunModal(m_dialog, [this] {
+    Open(m_dir / "t.zqm");
+    Import(m_dir / "edit.bmp");
+    Select(1);
+    Import(m_dir / "edit.bmp");
+    wxTEST_DIALOG(Command(IDC_OPEN),
+                  test::ExpectQuestion("2 staged replacements have not been saved. Discard them?",
+                                       &m_dialog, wxID_NO));
+    EXPECT_EQ(m_dialog.Session().StagedCount(), 2);
+    // Saved, the staging stays and nothing is lost by closing.
+    Save();
+    m_dialog.Close();
+    EXPECT_FALSE(m_dialog.IsModal());
+  });
+}
+
+TEST_F(Commands, ACloseAskedForWhileSavingWaitsUntilTheSaveHasEnded) {
+  const int result = RunModal(m_dialog, [this] {
+    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(3)));
+    const Bytes before = test::ReadFileBytes(m_dir / "t.zqm");
+    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapFile(4, -2, "ABCDEFGH"));
+    Open(m_dir / "t.zqm");
+    Import(m_dir / "edit.bmp");
+    // The window manager's close arrives while the progress is shown.
+    test::AskWindowManagerToClose(m_dialog.GetTitle());
+    Save();
+    EXPECT_TRUE(m_dialog.IsModal());
+    EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"),
+              test::Replaced(before, 64, test::BitmapPalette() + "ABCDEFGH"));
+    test::Settle(100);  // then it is carried out
+    EXPECT_FALSE(m_dialog.IsModal());
+  });
+  EXPECT_EQ(result, wxID_CANCEL);
 }
 
 // What a modder does: open the demo file, look at every texture, export one,
@@ -394,27 +590,19 @@ TEST_F(Commands, AnEditMadeInAnImageEditorAppearsAfterSaving) {
     Export(m_dir / "edit.bmp");
     // The "editor": Pillow paints a 5 x 4 block in a new colour, palette
     // entry 200, and saves the bitmap the way it saves any 8-bit BMP.
-    const std::string script =
-        "import sys\n"
-        "from PIL import Image\n"
-        "image = Image.open(sys.argv[1])\n"
-        "palette = image.getpalette()\n"
-        "palette[600:603] = [255, 0, 255]\n"
-        "image.putpalette(palette)\n"
-        "for y in range(4):\n"
-        "    for x in range(5):\n"
-        "        image.putpixel((x, y), 200)\n"
-        "image.save(sys.argv[2])\n";
-    test::WriteFileBytes(m_dir / "edit.py", script);
-    const auto edited = test::RunProgram("/usr/bin/python3", {(m_dir / "edit.py").string(),
-                                                              (m_dir / "edit.bmp").string(),
-                                                              (m_dir / "edited.bmp").string()});
-    ASSERT_EQ(edited.exitCode, 0) << edited.err;
+    RunPython("from PIL import Image\n"
+              "image = Image.open(sys.argv[1])\n"
+              "palette = image.getpalette()\n"
+              "palette[600:603] = [255, 0, 255]\n"
+              "image.putpalette(palette)\n"
+              "for y in range(4):\n"
+              "    for x in range(5):\n"
+              "        image.putpixel((x, y), 200)\n"
+              "image.save(sys.argv[2])\n",
+              {m_dir / "edit.bmp", m_dir / "edited.bmp"});
 
     Import(m_dir / "edited.bmp");
-    Save();
-    Select(0);
-    Select(1);
+    Save();  // the preview shows the texture as saved
     EXPECT_NE(before, wxColour(255, 0, 255));
     EXPECT_EQ(PreviewPixel(1, 1), wxColour(255, 0, 255));
     EXPECT_EQ(PreviewPixel(5, 4), wxColour(255, 0, 255));

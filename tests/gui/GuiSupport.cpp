@@ -53,6 +53,39 @@ void PressKey(int keyCode) {
   Settle();
 }
 
+void AskWindowManagerToClose(const wxString& title) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const Window root = DefaultRootWindow(display);
+  Window rootReturn = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  XQueryTree(display, root, &rootReturn, &parent, &children, &count);
+  Window target = 0;
+  for (unsigned k = 0; k < count && target == 0; ++k) {
+    char* name = nullptr;
+    if (XFetchName(display, children[k], &name) && name != nullptr) {
+      if (wxString::FromUTF8(name) == title) target = children[k];
+      XFree(name);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  EXPECT_NE(target, 0u) << "no window titled " << title;
+  if (target != 0) {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = target;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, target, False, NoEventMask, &close);
+    XSync(display, False);
+  }
+  XCloseDisplay(display);
+}
+
 wxColour ScreenPixel(const wxPoint& point) {
   // Straight from the server: the toolkit's own screen reading may return
   // an older picture of the screen.
@@ -78,6 +111,14 @@ int ExpectMessageBox::OnInvoked(wxMessageDialog* box) const {
   EXPECT_FALSE(style & (wxYES_NO | wxCANCEL)) << "style " << style;
   EXPECT_EQ(box->GetParent(), m_owner);
   return wxID_OK;
+}
+
+int ExpectQuestion::OnInvoked(wxMessageDialog* box) const {
+  EXPECT_EQ(box->GetMessage(), m_message);
+  EXPECT_EQ(box->GetCaption(), wxTheApp->GetAppName());
+  EXPECT_TRUE(box->GetMessageDialogStyle() & wxYES_NO);
+  EXPECT_EQ(box->GetParent(), m_owner);
+  return m_answer;
 }
 
 }  // namespace skinloft::test

@@ -33,6 +33,11 @@ void PointAt(wxWindow& window);
 void ClickOn(wxWindow& window);
 void PressKey(int keyCode);
 
+// What the window manager does when the user clicks a window's close button
+// or presses Alt+F4: asks the window, found by its title, to close. The
+// request reaches the program as the windowing system's own event.
+void AskWindowManagerToClose(const wxString& title);
+
 // The colour the X server shows at a point of the screen.
 wxColour ScreenPixel(const wxPoint& point);
 
@@ -81,6 +86,22 @@ class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessage
   wxString m_caption;
   long m_icon;
   const wxWindow* m_owner;
+};
+
+// A Yes/No question with exactly this text, the application's name as
+// caption and owner; answered with wxID_YES or wxID_NO.
+class ExpectQuestion : public wxExpectModalBase<wxMessageDialog, ExpectQuestion> {
+ public:
+  ExpectQuestion(wxString message, const wxWindow* owner, int answer)
+      : m_message(std::move(message)), m_owner(owner), m_answer(answer) {}
+
+ protected:
+  int OnInvoked(wxMessageDialog* box) const override;
+
+ private:
+  wxString m_message;
+  const wxWindow* m_owner;
+  int m_answer;
 };
 
 }  // namespace skinloft::test

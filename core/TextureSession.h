@@ -1,0 +1,106 @@
+// One user's work on one ZQM file, for the dialog program and the command
+// line alike: the open file and its directory, the current row, the staged
+// replacements, whether they are saved, and the state of the file as it was
+// opened. The rules both front ends need live here: a failed Open changes
+// nothing, and Save checks the file and every staged bitmap again before it
+// writes a byte, so that what the user was shown is what is written.
+//
+// Refusals come back as typed outcomes for the front end to show; failures
+// of the file object raise CFileException.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "File.h"
+#include "PreviewRaster.h"
+#include "ReplacementCheck.h"
+#include "TextureDirectory.h"
+#include "TextureExport.h"
+#include "WriteBack.h"
+
+namespace skinloft {
+
+struct SaveOutcome {
+  enum Kind {
+    saved,
+    fileChanged,    // the directory on disk is not the one opened: nothing written
+    fileTouched,    // the same directory, but the file was changed since: nothing written yet
+    bitmapRefused,  // a staged bitmap no longer fits its texture: nothing written
+  };
+  Kind kind = saved;
+  int row = -1;  // bitmapRefused: the row whose bitmap was refused
+  BitmapFit fit = BitmapFit::fits;
+};
+
+// What Save does with a file that was changed since it was opened (or last
+// saved) while its directory stayed the same.
+enum class ChangedFile { ask, saveAnyway };
+
+class TextureSession {
+ public:
+  // Reads the directory of the ZQM file at path into a scratch table. Only
+  // when that succeeds does it become the open file: its rows replace rows 0
+  // to count - 1 of the table with their staging cleared, row 0 becomes the
+  // current row and nothing counts as unsaved. A failure (CFileException)
+  // changes nothing at all.
+  void Open(const std::filesystem::path& path);
+  bool IsOpen() const { return !m_path.empty(); }
+  const std::filesystem::path& Path() const { return m_path; }
+  const TextureTable& Textures() const { return m_textures; }
+  // True for the rows of the open file, 0 to count - 1.
+  bool HoldsRow(int row) const { return row >= 0 && row < m_textures.count; }
+
+  // The row Export, Import and x act on in the dialog: row 0 after an Open,
+  // then the row the user selects. With no textures in the file it is a row
+  // the file does not hold.
+  int Current() const { return m_current; }
+  void Select(int row);
+
+  // The rows below refer to rows the file holds (HoldsRow); others throw
+  // std::out_of_range, a fault of the caller.
+
+  // The colours of the visible part of a texture, read from the open file.
+  PreviewRaster ReadPreview(int row, RasterRect visible) const;
+
+  // Refuses, before any file is opened, a texture no bitmap can describe and
+  // a target that is the open ZQM file; otherwise writes the bitmap, opening
+  // the ZQM file first so that one that is gone or held elsewhere leaves an
+  // existing target as it was. targetFlags are added to the target's open
+  // mode (modeNoFollow).
+  ExportRefusal Export(int row, const std::filesystem::path& target, unsigned targetFlags = 0) const;
+
+  // Whether the bitmap at path can replace the row's texture; nothing changes.
+  BitmapFit CheckBitmap(int row, const std::filesystem::path& bitmap) const;
+  // Checks the bitmap and, when it fits, stages it for the row.
+  BitmapFit Stage(int row, const std::filesystem::path& bitmap);
+  void ClearStaging(int row);
+  // Rows of the open file with a replacement staged.
+  int StagedCount() const;
+  // Staged rows that an Import or x changed since the last Open or Save:
+  // what closing the program or opening another file would lose.
+  int UnsavedCount() const;
+
+  // Saves the staged replacements into the open file. Before the first byte
+  // is written it checks that the file still holds the directory that was
+  // opened, that it has not changed since it was opened or last saved
+  // (unless told to save anyway), and that every staged bitmap still fits
+  // its texture; each bitmap is then held open from its check through its
+  // write. Any of these refusals writes nothing. onRowDone is told after
+  // each row, staged or not. With nothing staged, no file is opened.
+  SaveOutcome Save(ChangedFile changed, const RowDoneCallback& onRowDone = {});
+  // The text that tells the user about a refusal of Save.
+  std::string SaveOutcomeText(const SaveOutcome& outcome) const;
+
+ private:
+  const TextureEntry& HeldRow(int row) const;
+
+  std::filesystem::path m_path;
+  TextureTable m_textures;
+  int m_current = 0;
+  std::array<bool, kMaxTextures> m_unsaved{};
+  CFileStatus m_seen;  // the file as opened or last saved
+};
+
+}  // namespace skinloft

@@ -1,0 +1,235 @@
+// The session both front ends work through, on real files: what is opened is
+// what is shown, and Save writes nothing unless the file and every staged
+// bitmap are still what the user saw.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "TextureFiles.h"
+#include "TextureSession.h"
+
+namespace skinloft {
+namespace {
+
+using test::BitmapFile;
+using test::BitmapPalette;
+using test::Bytes;
+using test::DataOffset;
+using test::ReadFileBytes;
+using test::Replaced;
+using test::WriteFileBytes;
+using test::ZqmFile;
+using test::ZqmTexture;
+
+const std::vector<ZqmTexture> kThree = {{4, 2, "abcdefgh"}, {2, 2, "ijkl"}, {4, 2, "mnopqrst"}};
+
+// A 4 x 2 bitmap stored top-down: its pixels in file order are the texture's.
+Bytes Bitmap4x2(const Bytes& pixels = "ABCDEFGH") { return BitmapFile(4, -2, pixels); }
+
+// The same bitmap as an editor working in RGB saves it again: 24 bits per pixel.
+Bytes AsTrueColour(Bytes bitmap) {
+  bitmap[28] = 24;
+  return bitmap;
+}
+
+// The file's modification time a second later, as when another program
+// writes it.
+void Touch(const std::filesystem::path& path) {
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(1));
+}
+
+class Session : public testing::Test {
+ protected:
+  std::filesystem::path Zqm(const std::string& name, const std::vector<ZqmTexture>& textures) {
+    WriteFileBytes(m_dir / name, ZqmFile(textures));
+    return m_dir / name;
+  }
+  std::filesystem::path File(const std::string& name, const Bytes& bytes) {
+    WriteFileBytes(m_dir / name, bytes);
+    return m_dir / name;
+  }
+  // What a Save of bitmap into row k of kThree leaves.
+  static Bytes WithRow(const Bytes& file, std::size_t k, const Bytes& pixels) {
+    return Replaced(file, DataOffset(kThree, k), BitmapPalette() + pixels);
+  }
+
+  test::TempDir m_dir;
+  TextureSession m_session;
+};
+
+TEST_F(Session, ABitmapThatNoLongerFitsAtSaveIsRefusedAndNothingIsWritten) {
+  const auto zqm = Zqm("t.zqm", kThree);
+  const Bytes before = ReadFileBytes(zqm);
+  m_session.Open(zqm);
+  ASSERT_EQ(m_session.Stage(0, File("a.bmp", Bitmap4x2())), BitmapFit::fits);
+  ASSERT_EQ(m_session.Stage(2, File("c.bmp", Bitmap4x2())), BitmapFit::fits);
+  // The editor saved c.bmp again, in RGB, after it was imported.
+  File("c.bmp", AsTrueColour(Bitmap4x2()));
+
+  const SaveOutcome outcome = m_session.Save(ChangedFile::ask);
+  EXPECT_EQ(outcome.kind, SaveOutcome::bitmapRefused);
+  EXPECT_EQ(outcome.row, 2);
+  EXPECT_EQ(outcome.fit, BitmapFit::wrongSizeOrDepth);
+  EXPECT_EQ(m_session.SaveOutcomeText(outcome),
+            "Nothing was saved: " + (m_dir / "c.bmp").string() +
+                ", staged for the texture t, has changed since it was imported.\n\n"
+                "The imported image must be a 256-color bitmap and must match the dimensions of "
+                "the original bitmap!");
+  EXPECT_EQ(ReadFileBytes(zqm), before);
+  EXPECT_EQ(m_session.StagedCount(), 2);
+  EXPECT_EQ(m_session.UnsavedCount(), 2);
+
+  // Put right, the same staging saves.
+  File("c.bmp", Bitmap4x2("12345678"));
+  EXPECT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
+  EXPECT_EQ(ReadFileBytes(zqm), WithRow(WithRow(before, 0, "ABCDEFGH"), 2, "12345678"));
+}
+
+TEST_F(Session, ABitmapThatCannotBeReadAtSaveWritesNothingAndNamesItsTexture) {
+  const auto zqm = Zqm("t.zqm", kThree);
+  const Bytes before = ReadFileBytes(zqm);
+  m_session.Open(zqm);
+  m_session.Stage(0, File("a.bmp", Bitmap4x2()));
+  m_session.Stage(2, File("c.bmp", Bitmap4x2()));
+  std::filesystem::remove(m_dir / "c.bmp");
+
+  const CFileException error = test::CatchFileException([&] { m_session.Save(ChangedFile::ask); });
+  EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
+  EXPECT_EQ(error.Text(), (m_dir / "c.bmp").string() +
+                              " was not found.\n\nNothing was saved: the bitmap staged for the "
+                              "texture t cannot be read.");
+  EXPECT_EQ(ReadFileBytes(zqm), before);  // row 0 is not written either
+  EXPECT_EQ(m_session.UnsavedCount(), 2);
+}
+
+TEST_F(Session, OneBitmapStagedForSeveralTexturesIsSavedIntoEach) {
+  const auto zqm = Zqm("t.zqm", kThree);
+  const Bytes before = ReadFileBytes(zqm);
+  m_session.Open(zqm);
+  File("a.bmp", Bitmap4x2());
+  m_session.Stage(0, m_dir / "a.bmp");
+  m_session.Stage(2, m_dir / "." / "a.bmp");  // another spelling of the same file
+  EXPECT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
+  EXPECT_EQ(ReadFileBytes(zqm), WithRow(WithRow(before, 0, "ABCDEFGH"), 2, "ABCDEFGH"));
+}
+
+TEST_F(Session, AFailedOpenChangesNothing) {
+  const auto zqm = Zqm("t.zqm", kThree);
+  const Bytes before = ReadFileBytes(zqm);
+  m_session.Open(zqm);
+  m_session.Select(2);
+  m_session.Stage(2, File("c.bmp", Bitmap4x2()));
+
+  // A name that does not exist, a folder, and a directory whose second
+  // record skips back before the start of the file.
+  std::filesystem::create_directory(m_dir / "folder.zqm");
+  const auto backwards = Zqm("backwards.zqm", {{1, 1, "x"}, {-1, 4096, ""}, {1, 1, "y"}});
+  for (const auto& failing : {m_dir / "missing.zqm", m_dir / "folder.zqm", backwards}) {
+    SCOPED_TRACE(failing);
+    test::CatchFileException([&] { m_session.Open(failing); });
+    EXPECT_EQ(m_session.Path(), zqm);
+    EXPECT_EQ(m_session.Textures().count, 3);
+    EXPECT_EQ(m_session.Current(), 2);
+    EXPECT_EQ(m_session.Textures().entries[2].replacementPath, m_dir / "c.bmp");
+    EXPECT_EQ(m_session.UnsavedCount(), 1);
+  }
+  EXPECT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
+  EXPECT_EQ(ReadFileBytes(zqm), WithRow(before, 2, "ABCDEFGH"));
+}
+
+TEST_F(Session, OpenMakesTheFirstRowCurrent) {
+  const std::vector<ZqmTexture> four = {{2, 1, "ab"}, {2, 1, "cd"}, {2, 1, "ef"}, {2, 1, "gh"}};
+  m_session.Open(Zqm("one.zqm", four));
+  m_session.Select(3);
+  m_session.Open(Zqm("other.zqm", {{2, 1, "ST"}, {2, 1, "UV"}, {2, 1, "WX"}, {2, 1, "YZ"}}));
+  ASSERT_EQ(m_session.Current(), 0);
+
+  ASSERT_EQ(m_session.Export(m_session.Current(), m_dir / "current.bmp"), ExportRefusal::none);
+  const Bytes exported = ReadFileBytes(m_dir / "current.bmp");
+  EXPECT_EQ(exported.substr(1078, 2), "ST");  // row 0 of the new file, not row 3
+
+  m_session.Open(Zqm("none.zqm", {}));
+  EXPECT_FALSE(m_session.HoldsRow(m_session.Current()));
+}
+
+TEST_F(Session, AFileWithAnotherDirectoryOnDiskIsNotWritten) {
+  const struct {
+    const char* change;
+    std::vector<ZqmTexture> onDisk;
+  } cases[] = {
+      {"fewer textures", {{4, 2, "abcdefgh"}, {2, 2, "ijkl"}}},
+      {"another size", {{4, 2, "abcdefgh"}, {2, 3, "ijklmn"}, {4, 2, "mnopqrst"}}},
+      {"a texture moved", {{4, 2, "abcdefgh"}, {1, 4, "ijkl"}, {4, 2, "mnopqrst"}}},
+  };
+  for (const auto& swapped : cases) {
+    SCOPED_TRACE(swapped.change);
+    const auto zqm = Zqm("t.zqm", kThree);
+    TextureSession session;
+    session.Open(zqm);
+    session.Stage(2, File("c.bmp", Bitmap4x2()));
+    const Bytes onDisk = ZqmFile(swapped.onDisk);
+    WriteFileBytes(zqm, onDisk);
+
+    const SaveOutcome outcome = session.Save(ChangedFile::saveAnyway);
+    EXPECT_EQ(outcome.kind, SaveOutcome::fileChanged);
+    EXPECT_EQ(session.SaveOutcomeText(outcome),
+              zqm.string() + " has changed since it was opened: its textures are no longer where "
+                             "they were. Nothing was saved. Open the file again, then import the "
+                             "replacements again.");
+    EXPECT_EQ(ReadFileBytes(zqm), onDisk);
+  }
+}
+
+TEST_F(Session, AFileChangedOnDiskInPlaceIsSavedOnlyWhenTheUserSaysSo) {
+  const auto zqm = Zqm("t.zqm", kThree);
+  m_session.Open(zqm);
+  m_session.Stage(0, File("a.bmp", Bitmap4x2()));
+  // Another program changes a pixel of texture 1 and nothing else.
+  std::vector<ZqmTexture> edited = kThree;
+  edited[1].pixels = "IJKL";
+  const Bytes onDisk = ZqmFile(edited);
+  WriteFileBytes(zqm, onDisk);
+  Touch(zqm);
+
+  const SaveOutcome outcome = m_session.Save(ChangedFile::ask);
+  EXPECT_EQ(outcome.kind, SaveOutcome::fileTouched);
+  EXPECT_EQ(ReadFileBytes(zqm), onDisk);
+
+  EXPECT_EQ(m_session.Save(ChangedFile::saveAnyway).kind, SaveOutcome::saved);
+  EXPECT_EQ(ReadFileBytes(zqm), Replaced(onDisk, DataOffset(kThree, 0), BitmapPalette() + "ABCDEFGH"));
+  // Its own Save is the state the session knows now: no question the next time.
+  EXPECT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
+}
+
+TEST_F(Session, TheUnsavedCountIsWhatClosingWouldLose) {
+  m_session.Open(Zqm("t.zqm", kThree));
+  m_session.Stage(0, File("a.bmp", Bitmap4x2()));
+  m_session.Stage(2, m_dir / "a.bmp");
+  EXPECT_EQ(m_session.UnsavedCount(), 2);
+  ASSERT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
+  EXPECT_EQ(m_session.UnsavedCount(), 0);
+  EXPECT_EQ(m_session.StagedCount(), 2);  // saving keeps the staging
+
+  m_session.ClearStaging(0);  // nothing is lost by dropping a staging
+  EXPECT_EQ(m_session.UnsavedCount(), 0);
+  m_session.Stage(0, m_dir / "a.bmp");
+  EXPECT_EQ(m_session.UnsavedCount(), 1);
+  EXPECT_EQ(m_session.Stage(1, m_dir / "a.bmp"), BitmapFit::wrongSizeOrDepth);  // refused: no change
+  EXPECT_EQ(m_session.UnsavedCount(), 1);
+  m_session.Open(m_dir / "t.zqm");
+  EXPECT_EQ(m_session.UnsavedCount(), 0);
+  EXPECT_EQ(m_session.StagedCount(), 0);
+}
+
+TEST_F(Session, ASaveWithNothingStagedOpensNoFile) {
+  const auto zqm = Zqm("t.zqm", kThree);
+  m_session.Open(zqm);
+  std::filesystem::remove(zqm);
+  int rowsDone = 0;
+  EXPECT_EQ(m_session.Save(ChangedFile::ask, [&](int) { ++rowsDone; }).kind, SaveOutcome::saved);
+  EXPECT_EQ(rowsDone, 3);
+  EXPECT_FALSE(std::filesystem::exists(zqm));
+}
+
+}  // namespace
+}  // namespace skinloft
