@@ -254,8 +254,9 @@ constexpr Command kCommands[] = {
      RunCheck},
     {"replace", "FILE INDEX=BMP [INDEX=BMP ...]", "write edited BMPs back into their textures",
      "Checks every BMP against its texture first; if any is refused or cannot\n"
-     "be read, nothing is written. Then writes each BMP's colours and pixels\n"
-     "into FILE, in place, and nothing else. No backup copy is made.\n",
+     "be read, nothing is written. Nothing is written either when FILE changes\n"
+     "while it is being read. Then writes each BMP's colours and pixels into\n"
+     "FILE, in place, and nothing else. No backup copy is made.\n",
      RunReplace},
     {"sample", "OUT.zqm", "write a demo ZQM file of four small textures",
      "Writes a ZQM file of four textures made by Skinloft itself: a gradient,\n"
