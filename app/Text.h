@@ -5,20 +5,24 @@
 #include <wx/string.h>
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+
+#include "resource.h"
 
 namespace skinloft {
 
 // The string table's text with this number (loaded at each use).
 wxString LoadText(unsigned id);
 
-// The string table's text filled in printf style. A "%" at the very end of
-// a text is a percent sign of its own, as in "Skinloft %s %d%".
+inline std::string FormatArgument(const wxString& text) { return text.utf8_string(); }
+inline std::string FormatArgument(int number) { return std::to_string(number); }
+
+// The string table's text with each "%s" and "%d" filled in by the next
+// argument, a text or a number.
 template <typename... Args>
 wxString FormatText(unsigned id, const Args&... args) {
-  wxString format = LoadText(id);
-  if (format.EndsWith("%") && !format.EndsWith("%%")) format += "%";
-  return wxString::Format(format, args...);
+  return wxString::FromUTF8(FormatResourceString(id, {FormatArgument(args)...}));
 }
 
 // Bytes of 8-bit text, such as texture names, for display: as UTF-8 when

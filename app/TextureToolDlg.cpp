@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <exception>
 #include <utility>
 
 #ifdef __WXMSW__
@@ -206,7 +207,7 @@ void CTextureToolDlg::DrawTexturePreview(int row) {
 
 bool CTextureToolDlg::RefuseUnlessCurrentRowIsOpen() {
   if (m_session.HoldsRow(m_session.Current())) return false;
-  ShowRefusal(LoadText(IDS_SELECT_TEXTURE));
+  ShowRefusal(LoadText(IDS_NO_TEXTURES));
   return true;
 }
 
@@ -245,15 +246,17 @@ void CTextureToolDlg::OnClear(wxCommandEvent&) {
   m_replacementPathEdit->ChangeValue(wxString());
 }
 
-CTextureToolDlg::SavingScope::SavingScope(CTextureToolDlg& dialog) : m_dialog(dialog) {
+CTextureToolDlg::SavingScope::SavingScope(CTextureToolDlg& dialog)
+    : m_dialog(dialog), m_exceptions(std::uncaught_exceptions()) {
   m_dialog.m_saving = true;
 }
 
 CTextureToolDlg::SavingScope::~SavingScope() {
   m_dialog.m_saving = false;
   const int held = std::exchange(m_dialog.m_heldEnd, wxID_NONE);
-  if (held == wxID_NONE) return;
-  // After the command has ended, and after a failure has been reported.
+  // A Save that failed is reported first, and the user reads that before
+  // deciding to close again; the request made meanwhile is dropped.
+  if (held == wxID_NONE || std::uncaught_exceptions() > m_exceptions) return;
   CTextureToolDlg& dialog = m_dialog;
   dialog.CallAfter([&dialog, held] {
     wxCommandEvent end(wxEVT_BUTTON, held);
@@ -263,7 +266,6 @@ CTextureToolDlg::SavingScope::~SavingScope() {
 }
 
 void CTextureToolDlg::OnSave(wxCommandEvent&) {
-  if (m_saving) return;
   const SavingScope saving(*this);
   // The title carries the progress and is put back when the command ends,
   // whichever way it ends.
@@ -278,9 +280,9 @@ void CTextureToolDlg::OnSave(wxCommandEvent&) {
     ShowRefusal(DisplayText(m_session.SaveOutcomeText(outcome)));
     return;
   }
+  wxMessageBox(LoadText(IDS_SAVED), wxTheApp->GetAppName(), wxOK | wxICON_INFORMATION, this);
   // The current texture as it now is in the file.
   if (m_session.HoldsRow(m_session.Current())) DrawTexturePreview(m_session.Current());
-  wxMessageBox(LoadText(IDS_SAVED), wxTheApp->GetAppName(), wxOK | wxICON_INFORMATION, this);
 }
 
 void CTextureToolDlg::ShowSaveProgress(int row) {
@@ -288,7 +290,8 @@ void CTextureToolDlg::ShowSaveProgress(int row) {
   const int filled = kCells * (row + 1) / m_session.Textures().count;
   const wxString bar = wxString('|', filled) + wxString('_', kCells - filled);
   SetTitle(FormatText(IDS_PROGRESS_FMT, bar, 10 * filled));
-  // Lets the title and the windows repaint, but takes no input meanwhile.
+  // Lets the title and the windows repaint; clicks and keys wait until the
+  // Save has ended.
   if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
 }
 

@@ -46,7 +46,7 @@ class CTextureToolDlg : public wxDialog {
 
   // Marks a Save as running. The windowing system may deliver a request to
   // close while the progress is shown; it is held, and carried out once the
-  // Save has ended and said how it went.
+  // Save has ended and said it saved or why it did not.
   class SavingScope {
    public:
     explicit SavingScope(CTextureToolDlg& dialog);
@@ -56,6 +56,7 @@ class CTextureToolDlg : public wxDialog {
 
    private:
     CTextureToolDlg& m_dialog;
+    int m_exceptions;  // in flight when the Save began
   };
 
   void DoDataExchange();

@@ -16,6 +16,7 @@
 #include "SafeName.h"
 #include "SampleZqm.h"
 #include "TextureSession.h"
+#include "resource.h"
 
 namespace skinloft::cli {
 namespace {
@@ -117,6 +118,11 @@ void RefuseUnexportable(const TextureTable& table) {
   }
 }
 
+std::string LastWrittenText(const std::filesystem::path& lastWritten) {
+  return lastWritten.empty() ? "No file was written."
+                             : "The last file written was " + lastWritten.string() + ".";
+}
+
 int RunExportAll(Arguments args) {
   RequireCount(args, 2);
   const std::string& zqmPath = args[0];
@@ -141,11 +147,11 @@ int RunExportAll(Arguments args) {
       progress.Update(row + 1, bytes);
     }
   } catch (const CFileException& error) {
-    std::cerr << '\n' << kProgram << ": " << error.Text() << '\n'
-              << (lastWritten.empty() ? "No file was written."
-                                      : "The last file written was " + lastWritten.string() + ".")
-              << '\n';
+    std::cerr << '\n' << kProgram << ": " << error.Text() << '\n' << LastWrittenText(lastWritten) << '\n';
     return kExitFileFailure;
+  } catch (const Refusal& refusal) {
+    std::cerr << '\n' << kProgram << ": " << refusal.what() << '\n' << LastWrittenText(lastWritten) << '\n';
+    return kExitUsage;
   }
   std::cerr << "Exported " << table.count << (table.count == 1 ? " texture" : " textures")
             << " to " << folder.string() << ".\n";
@@ -212,7 +218,7 @@ int RunReplace(Arguments args) {
     progress.Update(row + 1, bytes);
   });
   if (outcome.kind == SaveOutcome::fileTouched) {
-    throw Refusal(zqmPath + " was changed by another program while it was being read. Nothing was written.");
+    throw Refusal(FormatResourceString(IDS_ZQM_CHANGED_WHILE_SAVING, {zqmPath}));
   }
   if (outcome.kind != SaveOutcome::saved) throw Refusal(session->SaveOutcomeText(outcome));
   const int replaced = session->StagedCount();

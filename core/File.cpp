@@ -1,6 +1,7 @@
 // The platform-independent half of the file object: the failure and its text.
 #include "File.h"
 
+#include <system_error>
 #include <utility>
 
 #include "resource.h"
@@ -33,6 +34,20 @@ std::string PathText(const std::filesystem::path& path) {
 #else
   return path.native();
 #endif
+}
+
+std::filesystem::path ResolvedPath(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.lexically_normal();
+}
+
+bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  // The same spelling first: where a file held for exclusive use cannot be
+  // looked at (Windows), the system's own comparison would fail.
+  if (ResolvedPath(a) == ResolvedPath(b)) return std::filesystem::exists(a, error);
+  return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 CFileException::CFileException(Cause cause, long osError, std::filesystem::path fileName)

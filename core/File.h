@@ -61,13 +61,24 @@ class CFileException : public std::exception {
 // UTF-8 on Windows.
 std::string PathText(const std::filesystem::path& path);
 
+// The full path of a file as the file object names it once it is open:
+// absolute and without "." or ".." parts; the path as given when the
+// system cannot make it absolute.
+std::filesystem::path ResolvedPath(const std::filesystem::path& path);
+
+// True when both paths name one existing file, whatever their spelling
+// (relative or absolute, through a link); false when either does not exist.
+bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // The cause for a system error code of this platform (errno on POSIX,
 // GetLastError on Windows).
 CFileException::Cause CauseFromOsError(long osError);
 
 // What tells one state of a file from another: which file it is (its
 // volume and its number there), its length and its last write. A file
-// replaced, cut, extended or written since gives another status.
+// replaced, cut, extended or written since gives another status, except a
+// write of the same length within the time its file system can tell apart
+// (two seconds on FAT).
 struct CFileStatus {
   std::uint64_t m_volume = 0;    // device (POSIX) or volume serial number (Windows)
   std::uint64_t m_index = 0;     // inode (POSIX) or file index (Windows)

@@ -18,12 +18,6 @@
 namespace skinloft {
 namespace {
 
-std::filesystem::path ResolvedPath(const std::filesystem::path& path) {
-  std::error_code error;
-  std::filesystem::path full = std::filesystem::absolute(path, error);
-  return error ? path : full.lexically_normal();
-}
-
 int OpenFlagsFor(unsigned openFlags) {
   int flags = O_CLOEXEC | O_NOCTTY;
   if (openFlags & CFile::modeReadWrite) {

@@ -19,12 +19,6 @@ namespace {
 // ReadFile and WriteFile count in 32 bits; larger transfers go in pieces.
 constexpr std::size_t kMaxTransferBytes = std::size_t{1} << 30;
 
-std::filesystem::path ResolvedPath(const std::filesystem::path& path) {
-  std::error_code error;
-  std::filesystem::path full = std::filesystem::absolute(path, error);
-  return error ? path : full.lexically_normal();
-}
-
 DWORD AccessFor(unsigned openFlags) {
   if (openFlags & CFile::modeReadWrite) return GENERIC_READ | GENERIC_WRITE;
   if (openFlags & CFile::modeWrite) return GENERIC_WRITE;

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace skinloft {
 
@@ -62,6 +63,11 @@ struct TextureTable {
 void LoadTextureDirectory(const std::filesystem::path& path, TextureTable& table);
 // The same from a file already open for reading; the file stays open.
 void LoadTextureDirectory(CFile& file, TextureTable& table);
+
+// A texture name, kept as the bytes the file stores in the system's 8-bit
+// code page, as UTF-8 text for people to read: the bytes themselves when
+// they are valid UTF-8, otherwise read as Windows-1252.
+std::string NameAsUtf8(std::string_view name);
 
 // True when both tables describe the same textures in the same places: the
 // same count, and rows 0 to count - 1 with the same names, sizes and data

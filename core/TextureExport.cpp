@@ -1,7 +1,6 @@
 #include "TextureExport.h"
 
 #include <array>
-#include <system_error>
 #include <vector>
 
 #include "BitmapLayout.h"
@@ -41,8 +40,7 @@ std::array<unsigned char, kColourTableBytes> ReadColourTable(CFile& source,
 ExportRefusal CheckExport(const TextureEntry& entry, const std::filesystem::path& source,
                           const std::filesystem::path& target) {
   if (!FitsBitmapLayout(entry.width, entry.height)) return ExportRefusal::sizeNotDescribable;
-  std::error_code error;  // a target that does not exist yet is not the source
-  if (std::filesystem::equivalent(source, target, error)) return ExportRefusal::targetIsSource;
+  if (IsSameFile(source, target)) return ExportRefusal::targetIsSource;
   return ExportRefusal::none;
 }
 

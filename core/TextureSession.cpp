@@ -1,52 +1,51 @@
 #include "TextureSession.h"
 
-#include <map>
 #include <memory>
 #include <stdexcept>
-#include <system_error>
+#include <vector>
 
 #include "resource.h"
 
 namespace skinloft {
 namespace {
 
-// The staged bitmaps of one Save, each open from its check through its
-// write, so that the bytes written are those that were checked. A bitmap
-// staged for several rows is opened once: a second open would be refused
-// as a sharing violation.
+// The staged bitmaps of one Save, each held from its check through its
+// write. A bitmap staged for several rows, under any spelling, is opened
+// once: a second open would be refused as a sharing violation.
 class HeldBitmaps {
  public:
-  // The open bitmap of a staged row; a failure to open or read it says that
-  // nothing was saved and which texture it was staged for.
-  CFile& Open(const TextureEntry& entry) {
-    std::unique_ptr<CFile>& held = m_files[Key(entry.replacementPath)];
-    try {
-      if (!held) held = std::make_unique<CFile>(entry.replacementPath, CFile::modeRead);
-    } catch (CFileException& error) {
-      error.SetNote(FormatResourceString(IDS_SAVE_BITMAP_UNREADABLE, {entry.name}));
-      throw;
+  HeldBitmap& For(const TextureEntry& entry) {
+    for (const auto& held : m_bitmaps) {
+      if (IsSameFile(held->file.GetFilePath(), entry.replacementPath)) return *held;
     }
-    return *held;
+    m_bitmaps.push_back(std::make_unique<HeldBitmap>(entry.replacementPath));
+    return *m_bitmaps.back();
   }
-
-  CFile& For(const TextureEntry& entry) { return *m_files.at(Key(entry.replacementPath)); }
 
  private:
-  static std::filesystem::path Key(const std::filesystem::path& path) {
-    std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
-    return error ? path.lexically_normal() : canonical;
-  }
-
-  std::map<std::filesystem::path, std::unique_ptr<CFile>> m_files;
+  std::vector<std::unique_ptr<HeldBitmap>> m_bitmaps;
 };
 
-BitmapFit CheckHeldBitmap(CFile& bitmap, const TextureEntry& entry) {
+// Runs step; a CFileException it raises carries note on its way out.
+template <typename Step>
+auto WithNote(const std::string& note, Step step) {
   try {
-    return CheckReplacementBitmap(bitmap, entry);
+    return step();
   } catch (CFileException& error) {
-    error.SetNote(FormatResourceString(IDS_SAVE_BITMAP_UNREADABLE, {entry.name}));
+    error.SetNote(note);
     throw;
+  }
+}
+
+// The file's status as it is once closed (Windows settles a file's last
+// write time only when the handle that wrote it is closed). One that cannot
+// be read is unknown and matches no status, so the next Save asks.
+CFileStatus StatusNow(const std::filesystem::path& path) noexcept {
+  try {
+    CFile file(path, CFile::modeRead);
+    return file.GetStatus();
+  } catch (...) {
+    return CFileStatus{~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}, -1};
   }
 }
 
@@ -55,13 +54,15 @@ BitmapFit CheckHeldBitmap(CFile& bitmap, const TextureEntry& entry) {
 void TextureSession::Open(const std::filesystem::path& path) {
   // Rows past the new count keep what they held, as a load leaves them.
   auto scratch = std::make_unique<TextureTable>(m_textures);
+  std::filesystem::path opened = path;
   CFile file(path, CFile::modeReadWrite);
   LoadTextureDirectory(file, *scratch);
   const CFileStatus seen = file.GetStatus();
   file.Close();
 
+  // Nothing below can fail: the session changes all at once or not at all.
   m_textures = std::move(*scratch);
-  m_path = path;
+  m_path = std::move(opened);
   m_seen = seen;
   m_current = 0;
   m_unsaved.fill(false);
@@ -140,39 +141,78 @@ int TextureSession::UnsavedCount() const {
 }
 
 SaveOutcome TextureSession::Save(ChangedFile changed, const RowDoneCallback& onRowDone) {
-  const int count = m_textures.count;
   if (StagedCount() == 0) {
-    for (int row = 0; row < count; ++row) {
+    for (int row = 0; row < m_textures.count; ++row) {
       if (onRowDone) onRowDone(row);
     }
     m_unsaved.fill(false);
     return {};
   }
 
-  CFile zqm(m_path, CFile::modeReadWrite);
+  const std::string nothingSaved = LoadResourceString(IDS_NOTHING_SAVED);
+  CFile zqm;
   auto onDisk = std::make_unique<TextureTable>();
-  LoadTextureDirectory(zqm, *onDisk);
+  WithNote(nothingSaved, [&] {
+    zqm.Open(m_path, CFile::modeReadWrite);
+    LoadTextureDirectory(zqm, *onDisk);
+  });
   if (!SameDirectory(*onDisk, m_textures)) return {SaveOutcome::fileChanged};
 
   HeldBitmaps bitmaps;
-  for (int row = 0; row < count; ++row) {
+  for (int row = 0; row < m_textures.count; ++row) {
     const TextureEntry& entry = m_textures.entries[row];
     if (!entry.replace) continue;
-    const BitmapFit fit = CheckHeldBitmap(bitmaps.Open(entry), entry);
+    const BitmapFit fit = WithNote(FormatResourceString(IDS_SAVE_BITMAP_UNREADABLE, {NameAsUtf8(entry.name)}),
+                                   [&] { return CheckReplacementBitmap(bitmaps.For(entry).file, entry); });
     if (fit != BitmapFit::fits) return {SaveOutcome::bitmapRefused, row, fit};
   }
-  if (changed == ChangedFile::ask && zqm.GetStatus() != m_seen) return {SaveOutcome::fileTouched};
+  const bool touched = WithNote(nothingSaved, [&] { return zqm.GetStatus() != m_seen; });
+  if (changed == ChangedFile::ask && touched) return {SaveOutcome::fileTouched};
 
-  for (int row = 0; row < count; ++row) {
-    const TextureEntry& entry = m_textures.entries[row];
-    if (entry.replace) WriteBackReplacement(bitmaps.For(entry), zqm, entry);
+  int firstNotDone = 0;
+  const auto rowDone = [&](int row) {
+    m_unsaved[static_cast<std::size_t>(row)] = false;
+    firstNotDone = row + 1;
     if (onRowDone) onRowDone(row);
+  };
+  try {
+    WriteBackReplacements(zqm, m_textures, [&bitmaps](const TextureEntry& entry) -> HeldBitmap& {
+      return bitmaps.For(entry);
+    }, rowDone);
+    zqm.Close();
+  } catch (CFileException& error) {
+    error.SetNote(StoppedAtNote(firstNotDone));
+    TakeWrittenStateAsSeen(zqm);
+    throw;
+  } catch (...) {
+    TakeWrittenStateAsSeen(zqm);
+    throw;
   }
-  // What this Save wrote is the state the next one compares with.
-  m_seen = zqm.GetStatus();
-  zqm.Close();
-  m_unsaved.fill(false);
+  TakeWrittenStateAsSeen(zqm);
   return {};
+}
+
+// What this Save wrote, all or part, is the state the next one compares
+// with: its own writes are no change by another program.
+void TextureSession::TakeWrittenStateAsSeen(CFile& zqm) noexcept {
+  try {
+    zqm.Close();  // first: the file is read again through a file object of its own
+  } catch (...) {
+    // Closed all the same; the failure that matters is reported elsewhere.
+  }
+  m_seen = StatusNow(m_path);
+}
+
+// Says where a Save that failed while writing stopped: rows are written in
+// order, and the row it stopped at is put back as it was.
+std::string TextureSession::StoppedAtNote(int firstNotDone) const {
+  int stoppedAt = firstNotDone;
+  while (stoppedAt < m_textures.count && !m_textures.entries[stoppedAt].replace) ++stoppedAt;
+  if (!HoldsRow(stoppedAt)) return {};
+  bool anySaved = false;
+  for (int row = 0; row < stoppedAt; ++row) anySaved = anySaved || m_textures.entries[row].replace;
+  const std::string name = NameAsUtf8(m_textures.entries[stoppedAt].name);
+  return FormatResourceString(anySaved ? IDS_SAVE_STOPPED_AT : IDS_SAVE_STOPPED_FIRST, {name});
 }
 
 std::string TextureSession::SaveOutcomeText(const SaveOutcome& outcome) const {
@@ -185,8 +225,8 @@ std::string TextureSession::SaveOutcomeText(const SaveOutcome& outcome) const {
       return FormatResourceString(IDS_ZQM_TOUCHED, {PathText(m_path)});
     case SaveOutcome::bitmapRefused: {
       const TextureEntry& entry = HeldRow(outcome.row);
-      return FormatResourceString(IDS_SAVE_BITMAP_CHANGED, {PathText(entry.replacementPath), entry.name,
-                                                            BitmapFitText(outcome.fit)});
+      return FormatResourceString(IDS_SAVE_BITMAP_CHANGED, {PathText(entry.replacementPath),
+                                                            NameAsUtf8(entry.name), BitmapFitText(outcome.fit)});
     }
   }
   return {};

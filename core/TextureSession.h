@@ -84,17 +84,21 @@ class TextureSession {
 
   // Saves the staged replacements into the open file. Before the first byte
   // is written it checks that the file still holds the directory that was
-  // opened, that it has not changed since it was opened or last saved
-  // (unless told to save anyway), and that every staged bitmap still fits
-  // its texture; each bitmap is then held open from its check through its
-  // write. Any of these refusals writes nothing. onRowDone is told after
-  // each row, staged or not. With nothing staged, no file is opened.
+  // opened, that every staged bitmap still fits its texture, and that the
+  // file has not changed since it was opened or last saved (unless told to
+  // save anyway); any of these refusals writes nothing. Each bitmap is held
+  // open from its check through its write, and one that another program
+  // writes meanwhile is not copied. onRowDone is told after each row,
+  // staged or not. With nothing staged, no file is opened. A failure
+  // (CFileException) says in its note what was saved and what was not.
   SaveOutcome Save(ChangedFile changed, const RowDoneCallback& onRowDone = {});
   // The text that tells the user about a refusal of Save.
   std::string SaveOutcomeText(const SaveOutcome& outcome) const;
 
  private:
   const TextureEntry& HeldRow(int row) const;
+  void TakeWrittenStateAsSeen(CFile& zqm) noexcept;
+  std::string StoppedAtNote(int firstNotDone) const;
 
   std::filesystem::path m_path;
   TextureTable m_textures;

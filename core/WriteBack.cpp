@@ -180,12 +180,20 @@ void ReadReplacement(CFile& bitmap, const TextureEntry& entry, std::int64_t pixe
   }
 }
 
+void RequireUnchangedSinceOpened(const HeldBitmap& bitmap) {
+  if (bitmap.file.GetStatus() != bitmap.opened) {
+    throw CFileException(CFileException::sharingViolation, 0, bitmap.file.GetFilePath());
+  }
+}
+
 // Reads the whole replacement, then writes it: a bitmap that fails to read
-// leaves the texture as it was, and so does a write that fails.
-void WriteWholeRow(CFile& bitmap, CFile& zqm, const TextureEntry& entry, std::int64_t pixelCount,
+// or was written meanwhile leaves the texture as it was, and so does a
+// write that fails.
+void WriteWholeRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry, std::int64_t pixelCount,
                    std::size_t rowBytes) {
   WholeReplacement replacement(rowBytes);
-  ReadReplacement(bitmap, entry, pixelCount, replacement);
+  ReadReplacement(bitmap.file, entry, pixelCount, replacement);
+  RequireUnchangedSinceOpened(bitmap);
   const OverwrittenBytes overwritten(zqm, entry.dataOffset, rowBytes);
   try {
     zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
@@ -199,27 +207,16 @@ void WriteWholeRow(CFile& bitmap, CFile& zqm, const TextureEntry& entry, std::in
 
 // Writes the replacement as it is read: a failure partway leaves the texture
 // written up to where it stopped.
-void StreamRow(CFile& bitmap, CFile& zqm, const TextureEntry& entry, std::int64_t pixelCount) {
+void StreamRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry, std::int64_t pixelCount) {
+  RequireUnchangedSinceOpened(bitmap);
   zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
   StreamedReplacement replacement(zqm);
-  ReadReplacement(bitmap, entry, pixelCount, replacement);
+  ReadReplacement(bitmap.file, entry, pixelCount, replacement);
   replacement.Finish();
   zqm.Flush();
 }
 
-void WriteBackRow(const std::filesystem::path& path, const TextureEntry& entry) {
-  CFile bitmap(entry.replacementPath, CFile::modeRead);
-  // Read as well as written: the bytes a row overwrites are kept until the
-  // row is on the disk.
-  CFile zqm(path, CFile::modeReadWrite);
-  WriteBackReplacement(bitmap, zqm, entry);
-  bitmap.Close();
-  zqm.Close();
-}
-
-}  // namespace
-
-void WriteBackReplacement(CFile& bitmap, CFile& zqm, const TextureEntry& entry) {
+void WriteBackRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry) {
   const std::int64_t pixelCount = ReplacedPixelCount(entry);
   const std::uint64_t rowBytes = kPaletteBytes + static_cast<std::uint64_t>(pixelCount);
   if (rowBytes <= kMaxBufferedReplacementBytes) {
@@ -229,14 +226,36 @@ void WriteBackReplacement(CFile& bitmap, CFile& zqm, const TextureEntry& entry) 
   }
 }
 
-void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table,
+}  // namespace
+
+HeldBitmap::HeldBitmap(const std::filesystem::path& path)
+    : file(path, CFile::modeRead), opened(file.GetStatus()) {}
+
+void WriteBackReplacements(CFile& zqm, const TextureTable& table, const BitmapForRow& bitmapFor,
                            const RowDoneCallback& onRowDone) {
   const int count = std::clamp(table.count, 0, kMaxTextures);
   for (int row = 0; row < count; ++row) {
     const TextureEntry& entry = table.entries[row];
-    if (entry.replace) WriteBackRow(path, entry);
+    if (entry.replace) WriteBackRow(bitmapFor(entry), zqm, entry);
     if (onRowDone) onRowDone(row);
   }
+}
+
+void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table,
+                           const RowDoneCallback& onRowDone) {
+  CFile zqm;  // opened for the first staged row: with none, no file is opened
+  std::unique_ptr<HeldBitmap> bitmap;
+  const auto openRowFiles = [&](const TextureEntry& entry) -> HeldBitmap& {
+    bitmap.reset();  // the previous row's, closed before the next one opens
+    bitmap = std::make_unique<HeldBitmap>(entry.replacementPath);
+    // Read as well as written: the bytes a row overwrites are kept until
+    // the row is on the disk.
+    if (!zqm.IsOpen()) zqm.Open(path, CFile::modeReadWrite);
+    return *bitmap;
+  };
+  WriteBackReplacements(zqm, table, openRowFiles, onRowDone);
+  if (bitmap) bitmap->file.Close();
+  zqm.Close();
 }
 
 }  // namespace skinloft

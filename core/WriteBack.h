@@ -6,11 +6,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "File.h"
 #include "TextureDirectory.h"
 
 namespace skinloft {
-
-class CFile;
 
 // Told after each row of the table is handled, staged or not.
 using RowDoneCallback = std::function<void(int row)>;
@@ -23,19 +22,34 @@ using RowDoneCallback = std::function<void(int row)>;
 // streamed, and a failure partway leaves them partly written.
 inline constexpr std::uint64_t kMaxBufferedReplacementBytes = 768 + 8192ull * 8192ull;
 
-// For every staged row from 0 to table.count - 1, in order: opens the bitmap,
-// then the ZQM file at path for reading and writing, and writes
-// 768 + width * height bytes at the row's data offset. The table is not
-// changed. The first failure raises CFileException: rows before it are
-// written and flushed to disk, the row it meets is put back as it was, rows
-// after it are untouched.
-void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table,
+// A staged row's bitmap, opened for reading and held until its row is
+// written, with its status as it was opened. Another program that writes
+// the bitmap meanwhile (on POSIX the lock binds only programs that lock)
+// changes the status, and the row is not written: it would no longer be
+// the bitmap that was checked.
+struct HeldBitmap {
+  explicit HeldBitmap(const std::filesystem::path& path);
+  CFile file;
+  CFileStatus opened;
+};
+
+// The held bitmap of a staged row.
+using BitmapForRow = std::function<HeldBitmap&(const TextureEntry& entry)>;
+
+// For every staged row from 0 to table.count - 1, in order: writes
+// 768 + width * height bytes, read from the row's bitmap, at the row's data
+// offset in zqm (open for reading and writing), flushed to disk. The table
+// is not changed. The first failure raises CFileException: rows before it
+// are written and flushed, the row it meets is put back as it was, rows
+// after it are untouched. A bitmap written by another program since it was
+// opened raises a sharing violation before its row is written.
+void WriteBackReplacements(CFile& zqm, const TextureTable& table, const BitmapForRow& bitmapFor,
                            const RowDoneCallback& onRowDone = {});
 
-// Writes one staged row: the replacement read from bitmap (open for
-// reading) into zqm (open for reading and writing) at the row's data offset,
-// flushed to disk. Neither file is opened or closed here. A failure raises
-// CFileException and leaves the row as WriteBackReplacements describes.
-void WriteBackReplacement(CFile& bitmap, CFile& zqm, const TextureEntry& entry);
+// The same for the ZQM file at path, opened when the first staged row comes
+// (with none staged, no file is opened), and each staged bitmap opened as
+// its row comes and closed after it.
+void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table,
+                           const RowDoneCallback& onRowDone = {});
 
 }  // namespace skinloft

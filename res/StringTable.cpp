@@ -37,8 +37,7 @@ constexpr StringResource kStringTable[] = {
      "cannot be exported."},
     {IDS_EXPORT_OVER_SOURCE,
      "The bitmap cannot be saved over the open ZQM file. Choose another file name."},
-    {IDS_SELECT_TEXTURE,
-     "No texture of the open ZQM file is selected. Select one in the list first."},
+    {IDS_NO_TEXTURES, "The open ZQM file holds no textures."},
     {IDS_ERROR_CAPTION, "Error"},
     {IDS_SAVE_BITMAP_CHANGED,
      "Nothing was saved: %s, staged for the texture %s, has changed since it was "
@@ -46,15 +45,21 @@ constexpr StringResource kStringTable[] = {
     {IDS_SAVE_BITMAP_UNREADABLE,
      "Nothing was saved: the bitmap staged for the texture %s cannot be read."},
     {IDS_ZQM_CHANGED,
-     "%s has changed since it was opened: its textures are no longer where they "
-     "were. Nothing was saved. Open the file again, then import the replacements "
-     "again."},
+     "%s has changed since it was opened: its textures are not the ones it held "
+     "then. Nothing was saved. Open the file again to see what it holds now."},
     {IDS_ZQM_TOUCHED,
      "%s has been changed by another program since it was opened, but its "
      "textures are still where they were. Save the staged replacements into it "
      "anyway?"},
     {IDS_DISCARD_ONE, "1 staged replacement has not been saved. Discard it?"},
     {IDS_DISCARD_MANY, "%d staged replacements have not been saved. Discard them?"},
+    {IDS_NOTHING_SAVED, "Nothing was saved."},
+    {IDS_SAVE_STOPPED_FIRST, "Nothing was saved: the save stopped at the texture %s."},
+    {IDS_SAVE_STOPPED_AT,
+     "The save stopped at the texture %s: the textures staged before it were saved, "
+     "it and those after it were not."},
+    {IDS_ZQM_CHANGED_WHILE_SAVING,
+     "%s was changed by another program while it was being saved. Nothing was saved."},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},

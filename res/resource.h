@@ -23,8 +23,8 @@ inline constexpr unsigned IDS_BITMAP_PIXELS_IN_HEADER = 110;
 // Refusals of the export.
 inline constexpr unsigned IDS_EXPORT_SIZE_REFUSED = 111;  // %s name, %d width, %d height
 inline constexpr unsigned IDS_EXPORT_OVER_SOURCE = 112;
-// A command on a row that the open file does not hold.
-inline constexpr unsigned IDS_SELECT_TEXTURE = 113;
+// Export, Import or x with a file open that holds no textures.
+inline constexpr unsigned IDS_NO_TEXTURES = 113;
 // The caption of the program's own refusals.
 inline constexpr unsigned IDS_ERROR_CAPTION = 114;
 // Save changes finds that what was staged or opened has changed since.
@@ -35,6 +35,12 @@ inline constexpr unsigned IDS_ZQM_TOUCHED = 118;             // %s ZQM file
 // Staged replacements that closing or opening would drop.
 inline constexpr unsigned IDS_DISCARD_ONE = 119;
 inline constexpr unsigned IDS_DISCARD_MANY = 120;  // %d how many
+// What a failure during Save left written, added to its report.
+inline constexpr unsigned IDS_NOTHING_SAVED = 121;
+inline constexpr unsigned IDS_SAVE_STOPPED_FIRST = 122;  // %s texture
+inline constexpr unsigned IDS_SAVE_STOPPED_AT = 123;     // %s texture
+// skinloft-cli replace, which cannot ask, about a file changed meanwhile.
+inline constexpr unsigned IDS_ZQM_CHANGED_WHILE_SAVING = 124;  // %s ZQM file
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).

@@ -19,10 +19,8 @@
 
 #include "File.h"
 #include "TestSupport.h"
-#include "TextureDirectory.h"
-#include "TextureExport.h"
 #include "TextureFiles.h"
-#include "WriteBack.h"
+#include "TextureSession.h"
 
 namespace skinloft {
 namespace {
@@ -53,27 +51,28 @@ Bytes AfterWriting(const Bytes& zqm, const std::set<std::size_t>& rows,
   return result;
 }
 
-// A ZQM file of kTextures, its directory loaded, and a top-down bitmap staged
-// for each row in staged.
+// A ZQM file of kTextures opened in a session, as the programs open it, with
+// a top-down bitmap staged for each row in staged.
 struct SaveFixture {
-  explicit SaveFixture(const std::set<std::size_t>& staged) : table(std::make_unique<TextureTable>()) {
+  explicit SaveFixture(const std::set<std::size_t>& staged) {
     std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
     test::WriteFileBytes(zqmPath, zqm);
-    LoadTextureDirectory(zqmPath, *table);
+    session.Open(zqmPath);
     for (std::size_t k = 0; k < kTextures.size(); ++k) {
       bitmaps.push_back(test::BitmapFile(4, -2, BitmapRows(k)));
       bitmapPaths.push_back(dir / ("edit" + std::to_string(k) + ".bmp"));
       test::WriteFileBytes(bitmapPaths[k], bitmaps[k]);
-      if (staged.count(k) == 0) continue;
-      table->entries[k].replace = true;
-      table->entries[k].replacementPath = bitmapPaths[k];
+      if (staged.count(k) != 0) {
+        EXPECT_EQ(session.Stage(static_cast<int>(k), bitmapPaths[k]), BitmapFit::fits);
+      }
     }
   }
 
-  // The failure the write-back raises, if any.
-  std::optional<CFileException> Save() const {
+  // The failure Save changes raises, if any; outcome says how a Save that
+  // raised none ended.
+  std::optional<CFileException> Save(ChangedFile changed = ChangedFile::ask) {
     try {
-      WriteBackReplacements(zqmPath, *table);
+      outcome = session.Save(changed);
     } catch (const CFileException& error) {
       return error;
     }
@@ -91,10 +90,17 @@ struct SaveFixture {
   TempDir dir;
   std::filesystem::path zqmPath = dir / "game.zqm";
   Bytes zqm = test::ZqmFile(kTextures);
-  std::unique_ptr<TextureTable> table;
+  TextureSession session;
+  SaveOutcome outcome;
   std::vector<Bytes> bitmaps;
   std::vector<std::filesystem::path> bitmapPaths;
 };
+
+const char kNothingSaved[] = "\n\nNothing was saved.";
+const char kStoppedAtFirst[] = "\n\nNothing was saved: the save stopped at the texture t.";
+const char kStoppedAtLater[] =
+    "\n\nThe save stopped at the texture t: the textures staged before it were saved, it and "
+    "those after it were not.";
 
 // Another process holding a file open, as a second copy of the program
 // would, until the object goes.
@@ -141,17 +147,11 @@ class LockHolder {
 
 TEST(FaultInjection, ADiskFullWhileExportingLeavesTheZqmAsItWas) {
   SaveFixture files({});
-  const TextureEntry& entry = files.table->entries[1];
-  ASSERT_EQ(CheckExport(entry, files.zqmPath, "/dev/full"), ExportRefusal::none);
-  try {
-    CFile target("/dev/full", CFile::modeCreate | CFile::modeWrite);
-    CFile source(files.zqmPath, CFile::modeRead);
-    ExportTextureBitmap(source, entry, target);
-    FAIL() << "the export to a full disk succeeded";
-  } catch (const CFileException& error) {
-    EXPECT_EQ(error.m_cause, CFileException::diskFull);
-    EXPECT_EQ(error.Text(), "Disk full while accessing /dev/full.");
-  }
+  const CFileException error = test::CatchFileException([&] { files.session.Export(1, "/dev/full"); });
+  EXPECT_EQ(error.m_cause, CFileException::diskFull);
+  EXPECT_EQ(error.Text(), "Disk full while accessing /dev/full.");
+  // The ZQM file is opened for reading only, so this holds even if the
+  // export wrote to the wrong file: it would have been refused.
   EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == files.zqm);
 }
 
@@ -160,7 +160,7 @@ TEST(FaultInjection, ADiskFullWhileExportingLeavesTheZqmAsItWas) {
 // that point. Rows 0 and 2 are staged. Each save stops at the row the limit
 // cuts and leaves that row as it was, though the system had taken part of
 // it; rows before it are saved. A row that grew a file truncated since Open
-// is cut back to the old end.
+// (saved all the same, as the user was asked) is cut back to the old end.
 TEST(FaultInjection, ADiskFullWhileSavingLeavesTheRowItStopsAtAsItWas) {
   const std::uint64_t row0 = test::DataOffset(kTextures, 0);
   const std::uint64_t row2 = test::DataOffset(kTextures, 2);
@@ -168,15 +168,17 @@ TEST(FaultInjection, ADiskFullWhileSavingLeavesTheRowItStopsAtAsItWas) {
     const char* title;
     std::uint64_t limit;
     std::set<std::size_t> saved;
+    const char* note;
     std::uint64_t truncatedTo = 0;  // 0: the file as it was at Open
   };
   const Case cases[] = {
-      {"before the first row", 10, {}},
-      {"inside the first row's palette", row0 + 100, {}},
-      {"between the rows", row2 - 20, {0}},
-      {"at the last row's start", row2, {0}},
-      {"inside the last row's pixels", row2 + 768 + 3, {0}},
-      {"past the end of a truncated file the last row grows", row2 + 300, {0}, row2 + 100},
+      {"before the first row", 10, {}, kStoppedAtFirst},
+      {"inside the first row's palette", row0 + 100, {}, kStoppedAtFirst},
+      {"between the rows", row2 - 20, {0}, kStoppedAtLater},
+      {"at the last row's start", row2, {0}, kStoppedAtLater},
+      {"inside the last row's pixels", row2 + 768 + 3, {0}, kStoppedAtLater},
+      {"past the end of a truncated file the last row grows", row2 + 300, {0}, kStoppedAtLater,
+       row2 + 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -190,10 +192,10 @@ TEST(FaultInjection, ADiskFullWhileSavingLeavesTheRowItStopsAtAsItWas) {
       ::signal(SIGXFSZ, SIG_IGN);
       const rlimit fileSize = {c.limit, c.limit};
       if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 10;
-      const auto error = files.Save();
+      const auto error = files.Save(ChangedFile::saveAnyway);
       if (!error) return 11;
       if (error->m_cause != CFileException::diskFull) return 12;
-      if (error->Text() != "Disk full while accessing " + files.zqmPath.string() + ".") return 13;
+      if (error->Text() != "Disk full while accessing " + files.zqmPath.string() + "." + c.note) return 13;
       return 0;
     });
     EXPECT_EQ(status, 0);
@@ -205,23 +207,20 @@ TEST(FaultInjection, ADiskFullWhileSavingLeavesTheRowItStopsAtAsItWas) {
 TEST(FaultInjection, AZqmHeldByAnotherProcessIsRefusedAtOpenExportAndSave) {
   SaveFixture files({1});
   const std::string text = "A sharing violation occurred while accessing " + files.zqmPath.string() + ".";
-  const auto expectSharingViolation = [&](const char* step, auto action) {
-    try {
-      action();
-      ADD_FAILURE() << step << " succeeded";
-    } catch (const CFileException& error) {
-      EXPECT_EQ(error.m_cause, CFileException::sharingViolation) << step;
-      EXPECT_EQ(error.Text(), text) << step;
-    }
+  const auto expectSharingViolation = [&](const char* step, const std::string& note, auto action) {
+    const CFileException error = test::CatchFileException(action);
+    EXPECT_EQ(error.m_cause, CFileException::sharingViolation) << step;
+    EXPECT_EQ(error.Text(), text + note) << step;
   };
   {
     LockHolder holder(files.zqmPath);
-    auto reloaded = std::make_unique<TextureTable>(*files.table);
-    expectSharingViolation("Open", [&] { LoadTextureDirectory(files.zqmPath, *reloaded); });
-    EXPECT_EQ(reloaded->count, 0);
-    // The export reads the ZQM file through a file object of its own.
-    expectSharingViolation("Export", [&] { CFile source(files.zqmPath, CFile::modeRead); });
-    expectSharingViolation("Save", [&] { WriteBackReplacements(files.zqmPath, *files.table); });
+    TextureSession another;
+    expectSharingViolation("Open", "", [&] { another.Open(files.zqmPath); });
+    EXPECT_FALSE(another.IsOpen());
+    // The ZQM file is opened before the target, which is never created.
+    expectSharingViolation("Export", "", [&] { files.session.Export(1, files.dir / "t.bmp"); });
+    EXPECT_FALSE(std::filesystem::exists(files.dir / "t.bmp"));
+    expectSharingViolation("Save", kNothingSaved, [&] { files.session.Save(ChangedFile::ask); });
   }
   EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == files.zqm);
   files.ExpectBitmapsUnchanged();
@@ -232,9 +231,11 @@ TEST(FaultInjection, AZqmHeldByAnotherProcessIsRefusedAtOpenExportAndSave) {
 TEST(FaultInjection, AReadOnlyZqmAndAFolderWithoutWriteAccessRefuseAnUnprivilegedUser) {
   SaveFixture files({1});
   const auto locked = files.dir / "locked";
+  const auto writable = files.dir / "writable";
   std::filesystem::create_directory(locked);
+  std::filesystem::create_directory(writable);
   constexpr uid_t kNobody = 65534;
-  for (const auto& path : {files.zqmPath, files.bitmapPaths[1], locked}) {
+  for (const auto& path : {files.zqmPath, files.bitmapPaths[1], locked, writable}) {
     ASSERT_TRUE(::geteuid() != 0 || ::chown(path.c_str(), kNobody, kNobody) == 0) << path;
   }
   using std::filesystem::perms;
@@ -245,27 +246,31 @@ TEST(FaultInjection, AReadOnlyZqmAndAFolderWithoutWriteAccessRefuseAnUnprivilege
     if (!test::DropRootPrivileges()) return 10;
     const auto error = files.Save();
     if (!error || error->m_cause != CFileException::accessDenied) return 11;
-    if (error->Text() != "Access to " + files.zqmPath.string() + " was denied.") return 12;
+    if (error->Text() != "Access to " + files.zqmPath.string() + " was denied." + kNothingSaved) return 12;
     // Reading needs no write access: a read-only ZQM file still exports,
     // only not into a folder that cannot take a file.
-    CFile source(files.zqmPath, CFile::modeRead);
+    if (files.session.Export(1, writable / "exported.bmp") != ExportRefusal::none) return 13;
     try {
-      CFile target(locked / "t.bmp", CFile::modeCreate | CFile::modeWrite);
-      return 13;
+      files.session.Export(1, locked / "t.bmp");
+      return 14;
     } catch (const CFileException& denied) {
-      if (denied.m_cause != CFileException::accessDenied) return 14;
-      if (denied.Text() != "Access to " + (locked / "t.bmp").string() + " was denied.") return 15;
+      if (denied.m_cause != CFileException::accessDenied) return 15;
+      if (denied.Text() != "Access to " + (locked / "t.bmp").string() + " was denied.") return 16;
     }
     return 0;
   });
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == files.zqm);
+  EXPECT_EQ(test::ReadFileBytes(writable / "exported.bmp").substr(1078, 4), "89AB");
   EXPECT_TRUE(std::filesystem::is_empty(locked));
   files.ExpectBitmapsUnchanged();
 }
 
-// The second of three staged bitmaps changes between Import and Save.
-TEST(FaultInjection, ABitmapChangedBeforeSavingStopsTheSaveAtItsRowOrIsHeld) {
+// The second of three staged bitmaps changes between Import and Save: one
+// that cannot be read stops the Save before anything is written; one that
+// still fits is read as it now is.
+TEST(FaultInjection, ABitmapChangedBeforeSavingStopsTheSaveOrIsReadAsItIs) {
+  const std::string unreadable = "\n\nNothing was saved: the bitmap staged for the texture t cannot be read.";
   struct Case {
     const char* title;
     void (*change)(const std::filesystem::path& bitmap);
@@ -276,13 +281,13 @@ TEST(FaultInjection, ABitmapChangedBeforeSavingStopsTheSaveAtItsRowOrIsHeld) {
   };
   const Case cases[] = {
       {"deleted", [](const std::filesystem::path& bitmap) { std::filesystem::remove(bitmap); },
-       CFileException::fileNotFound, "", " was not found.", {0}, {}},
+       CFileException::fileNotFound, "", " was not found." + unreadable, {}, {}},
       {"replaced by a folder",
        [](const std::filesystem::path& bitmap) {
          std::filesystem::remove(bitmap);
          std::filesystem::create_directory(bitmap);
        },
-       CFileException::accessDenied, "Access to ", " was denied.", {0}, {}},
+       CFileException::accessDenied, "Access to ", " was denied." + unreadable, {}, {}},
       // Cut after the fifth pixel: the other three repeat it.
       {"cut in the middle of its pixels",
        [](const std::filesystem::path& bitmap) { std::filesystem::resize_file(bitmap, 1078 + 5); },
@@ -309,26 +314,20 @@ TEST(FaultInjection, AZqmDeletedAfterOpeningIsNotCreatedBySave) {
   const auto error = files.Save();
   ASSERT_TRUE(error);
   EXPECT_EQ(error->m_cause, CFileException::fileNotFound);
-  EXPECT_EQ(error->Text(), files.zqmPath.string() + " was not found.");
+  EXPECT_EQ(error->Text(), files.zqmPath.string() + " was not found." + kNothingSaved);
   EXPECT_FALSE(std::filesystem::exists(files.zqmPath));
   files.ExpectBitmapsUnchanged();
 }
 
-// The save writes each staged row at the data offset the directory gave when
-// the file was opened; a file cut shorter since then grows again. Cut at 100
-// bytes (inside the first palette), with rows 0 and 2 staged, the file ends
-// up as: its 100 remaining bytes, overwritten from 64 on by row 0's palette
-// and pixels; zeros for the rest of row 0's record and all of row 1's; row
-// 2's 40 record bytes as zeros, then its palette and pixels. Its 4 trailing
-// bytes are not written, so the file is 4 bytes shorter than before and its
-// directory, read again, no longer shows row 1 and 2 as they were.
-TEST(FaultInjection, AZqmTruncatedAfterOpeningGrowsBackToTheStagedRows) {
+// Cut at 100 bytes, inside the first palette, the file no longer holds the
+// records it was opened with: Save writes nothing, as it would have written
+// every staged row past the new end, growing the file with zeros.
+TEST(FaultInjection, AZqmTruncatedAfterOpeningIsNotWritten) {
   SaveFixture files({0, 2});
   std::filesystem::resize_file(files.zqmPath, 100);
-  ASSERT_FALSE(files.Save());
-  const Bytes saved = test::ReadFileBytes(files.zqmPath);
-  EXPECT_TRUE(saved == AfterWriting(files.zqm.substr(0, 100), {0, 2}));
-  EXPECT_EQ(saved.size(), files.zqm.size() - 4);
+  ASSERT_FALSE(files.Save(ChangedFile::saveAnyway));
+  EXPECT_EQ(files.outcome.kind, SaveOutcome::fileChanged);
+  EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == files.zqm.substr(0, 100));
   files.ExpectBitmapsUnchanged();
 }
 

@@ -159,7 +159,7 @@ TEST_F(Session, AFileWithAnotherDirectoryOnDiskIsNotWritten) {
   } cases[] = {
       {"fewer textures", {{4, 2, "abcdefgh"}, {2, 2, "ijkl"}}},
       {"another size", {{4, 2, "abcdefgh"}, {2, 3, "ijklmn"}, {4, 2, "mnopqrst"}}},
-      {"a texture moved", {{4, 2, "abcdefgh"}, {1, 4, "ijkl"}, {4, 2, "mnopqrst"}}},
+      {"a texture of another shape", {{4, 2, "abcdefgh"}, {1, 4, "ijkl"}, {4, 2, "mnopqrst"}}},
   };
   for (const auto& swapped : cases) {
     SCOPED_TRACE(swapped.change);
@@ -173,32 +173,78 @@ TEST_F(Session, AFileWithAnotherDirectoryOnDiskIsNotWritten) {
     const SaveOutcome outcome = session.Save(ChangedFile::saveAnyway);
     EXPECT_EQ(outcome.kind, SaveOutcome::fileChanged);
     EXPECT_EQ(session.SaveOutcomeText(outcome),
-              zqm.string() + " has changed since it was opened: its textures are no longer where "
-                             "they were. Nothing was saved. Open the file again, then import the "
-                             "replacements again.");
+              zqm.string() + " has changed since it was opened: its textures are not the ones it "
+                             "held then. Nothing was saved. Open the file again to see what it "
+                             "holds now.");
     EXPECT_EQ(ReadFileBytes(zqm), onDisk);
   }
 }
 
-TEST_F(Session, AFileChangedOnDiskInPlaceIsSavedOnlyWhenTheUserSaysSo) {
+// The same directory, but not the file as it was opened: another program
+// wrote a pixel, put a copy in its place, or added bytes at its end.
+TEST_F(Session, AFileChangedOnDiskWithTheSameTexturesIsSavedOnlyWhenTheUserSaysSo) {
+  const struct {
+    const char* change;
+    void (*make)(const std::filesystem::path& zqm);
+  } cases[] = {
+      {"a pixel of another texture",
+       [](const std::filesystem::path& zqm) {
+         std::vector<ZqmTexture> edited = kThree;
+         edited[1].pixels = "IJKL";
+         WriteFileBytes(zqm, ZqmFile(edited));
+         Touch(zqm);
+       }},
+      {"a copy in its place",
+       [](const std::filesystem::path& zqm) {
+         const std::filesystem::path copy = zqm.string() + ".copy";
+         std::filesystem::copy_file(zqm, copy);
+         std::filesystem::rename(copy, zqm);
+       }},
+      {"bytes added at its end",
+       [](const std::filesystem::path& zqm) { WriteFileBytes(zqm, ReadFileBytes(zqm) + "tail"); }},
+  };
+  for (const auto& change : cases) {
+    SCOPED_TRACE(change.change);
+    const auto zqm = Zqm("t.zqm", kThree);
+    TextureSession session;
+    session.Open(zqm);
+    session.Stage(0, File("a.bmp", Bitmap4x2()));
+    change.make(zqm);
+    const Bytes onDisk = ReadFileBytes(zqm);
+
+    EXPECT_EQ(session.Save(ChangedFile::ask).kind, SaveOutcome::fileTouched);
+    EXPECT_EQ(ReadFileBytes(zqm), onDisk);
+    EXPECT_EQ(session.Save(ChangedFile::saveAnyway).kind, SaveOutcome::saved);
+    EXPECT_EQ(ReadFileBytes(zqm), Replaced(onDisk, DataOffset(kThree, 0), BitmapPalette() + "ABCDEFGH"));
+    // Its own Save is the state the session knows now: no question the next time.
+    EXPECT_EQ(session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
+  }
+}
+
+// An editor saves a staged bitmap again, in place, while Save runs: the
+// bitmap is no longer the one checked, and its row is not written.
+TEST_F(Session, ABitmapWrittenByAnotherProgramDuringTheSaveIsNotCopied) {
   const auto zqm = Zqm("t.zqm", kThree);
+  const Bytes before = ReadFileBytes(zqm);
   m_session.Open(zqm);
   m_session.Stage(0, File("a.bmp", Bitmap4x2()));
-  // Another program changes a pixel of texture 1 and nothing else.
-  std::vector<ZqmTexture> edited = kThree;
-  edited[1].pixels = "IJKL";
-  const Bytes onDisk = ZqmFile(edited);
-  WriteFileBytes(zqm, onDisk);
-  Touch(zqm);
+  m_session.Stage(2, File("c.bmp", Bitmap4x2("12345678")));
+  const auto rewriteC = [&](int row) {
+    if (row == 0) WriteFileBytes(m_dir / "c.bmp", AsTrueColour(Bitmap4x2("zzzzzzzz")));
+  };
+  const CFileException error = test::CatchFileException([&] { m_session.Save(ChangedFile::ask, rewriteC); });
+  EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
+  EXPECT_EQ(error.Text(), "A sharing violation occurred while accessing " + (m_dir / "c.bmp").string() +
+                              ".\n\nThe save stopped at the texture t: the textures staged before it "
+                              "were saved, it and those after it were not.");
+  EXPECT_EQ(ReadFileBytes(zqm), WithRow(before, 0, "ABCDEFGH"));
+  EXPECT_EQ(m_session.UnsavedCount(), 1);  // row 2
 
-  const SaveOutcome outcome = m_session.Save(ChangedFile::ask);
-  EXPECT_EQ(outcome.kind, SaveOutcome::fileTouched);
-  EXPECT_EQ(ReadFileBytes(zqm), onDisk);
-
-  EXPECT_EQ(m_session.Save(ChangedFile::saveAnyway).kind, SaveOutcome::saved);
-  EXPECT_EQ(ReadFileBytes(zqm), Replaced(onDisk, DataOffset(kThree, 0), BitmapPalette() + "ABCDEFGH"));
-  // Its own Save is the state the session knows now: no question the next time.
+  // Its own writes are no change by another program: put right, the bitmap
+  // saves without a question.
+  File("c.bmp", Bitmap4x2("12345678"));
   EXPECT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
+  EXPECT_EQ(ReadFileBytes(zqm), WithRow(WithRow(before, 0, "ABCDEFGH"), 2, "12345678"));
 }
 
 TEST_F(Session, TheUnsavedCountIsWhatClosingWouldLose) {

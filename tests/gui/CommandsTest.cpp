@@ -6,6 +6,9 @@
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -133,7 +136,7 @@ class Commands : public testing::Test {
   CTextureToolDlg m_dialog;
 };
 
-const char kSelectFirst[] = "No texture of the open ZQM file is selected. Select one in the list first.";
+const char kNoTextures[] = "The open ZQM file holds no textures.";
 const char kDiscardOne[] = "1 staged replacement has not been saved. Discard it?";
 
 TEST_F(Commands, OpenShowsTheFileInTheTitleTheListAndThePathBox) {
@@ -317,7 +320,7 @@ TEST_F(Commands, AFileWithoutTexturesLeavesExportImportAndClearNothingToActOn) {
     Open(m_dir / "none.zqm");
     // Refused before any file dialog is shown.
     for (int id : {IDC_EXPORT, IDC_IMPORT, IDC_CLEAR}) {
-      wxTEST_DIALOG(Command(id), Refusal(kSelectFirst));
+      wxTEST_DIALOG(Command(id), Refusal(kNoTextures));
     }
     m_dialog.EndModal(wxID_CANCEL);
   });
@@ -493,9 +496,8 @@ TEST_F(Commands, SaveWritesOnlyIntoTheFileThatWasOpened) {
     test::WriteFileBytes(zqm, other);
     wxTEST_DIALOG(Command(IDC_SAVE),
                   Refusal(FromPath(zqm) +
-                          " has changed since it was opened: its textures are no longer where they "
-                          "were. Nothing was saved. Open the file again, then import the "
-                          "replacements again."));
+                          " has changed since it was opened: its textures are not the ones it held "
+                          "then. Nothing was saved. Open the file again to see what it holds now."));
     EXPECT_EQ(test::ReadFileBytes(zqm), other);
     m_dialog.EndModal(wxID_CANCEL);
   });
@@ -573,6 +575,37 @@ TEST_F(Commands, ACloseAskedForWhileSavingWaitsUntilTheSaveHasEnded) {
     EXPECT_FALSE(m_dialog.IsModal());
   });
   EXPECT_EQ(result, wxID_CANCEL);
+}
+
+// A Save that fails is reported, and a close asked for meanwhile is not
+// carried out behind the report: the user decides again once they have
+// read it.
+TEST_F(Commands, ACloseAskedForWhileASaveFailsIsDropped) {
+  RunModal(m_dialog, [this] {
+    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(3)));
+    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapFile(4, -2, "ABCDEFGH"));
+    Open(m_dir / "t.zqm");
+    Import(m_dir / "edit.bmp");
+    Select(2);
+    Import(m_dir / "edit.bmp");
+    // The disk fills up where texture 2's palette begins.
+    const std::uint64_t row2 = 24 + 2 * (812 + 8) + 40;
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit full = {row2, limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    test::AskWindowManagerToClose(m_dialog.GetTitle());
+    wxTEST_DIALOG(Command(IDC_SAVE),
+                  FileFailure("Disk full while accessing " + FromPath(m_dir / "t.zqm") +
+                              ".\n\nThe save stopped at the texture tex2: the textures staged "
+                              "before it were saved, it and those after it were not."));
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    test::Settle(100);
+    EXPECT_TRUE(m_dialog.IsModal());
+    EXPECT_EQ(m_dialog.Session().UnsavedCount(), 1);
+    m_dialog.EndModal(wxID_CANCEL);
+  });
 }
 
 // What a modder does: open the demo file, look at every texture, export one,

@@ -1,6 +1,7 @@
 #include "GuiSupport.h"
 
 #include <wx/app.h>
+#include <wx/filedlg.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -101,6 +102,18 @@ wxColour ScreenPixel(const wxPoint& point) {
   }
   XCloseDisplay(display);
   return colour;
+}
+
+int RefuseUnexpectedBoxes::Enter(wxDialog* dialog) {
+  if (auto* box = wxDynamicCast(dialog, wxMessageDialog)) {
+    ADD_FAILURE() << "a message box nobody expected: " << box->GetMessage();
+    return wxID_CANCEL;
+  }
+  if (wxDynamicCast(dialog, wxFileDialog)) {
+    ADD_FAILURE() << "a file dialog nobody expected";
+    return wxID_CANCEL;
+  }
+  return wxID_NONE;
 }
 
 int ExpectMessageBox::OnInvoked(wxMessageDialog* box) const {

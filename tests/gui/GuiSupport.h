@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -53,6 +54,16 @@ class NeverShowingHook : public wxTestingModalHook {
     const int result = wxTestingModalHook::Enter(dialog);
     return result == wxID_NONE ? wxID_CANCEL : result;
   }
+};
+
+// Outside wxTEST_DIALOG, a message box or file dialog that appears fails the
+// test and is answered with Cancel instead of waiting for a person. The
+// dialogs the tests run themselves (the main dialog, the About box) are
+// let through.
+class RefuseUnexpectedBoxes : public wxModalDialogHook {
+ protected:
+  int Enter(wxDialog* dialog) override;
+  void Exit(wxDialog*) override {}
 };
 
 // A dialog of the program's own of type T, answered with id.

@@ -4,6 +4,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "GuiSupport.h"
 #include "TextureToolApp.h"
 
 namespace {
@@ -25,7 +26,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   wxSetAssertHandler(FailOnAssert);
+  skinloft::test::RefuseUnexpectedBoxes refuseUnexpectedBoxes;
+  refuseUnexpectedBoxes.Register();
   const int result = RUN_ALL_TESTS();
+  refuseUnexpectedBoxes.Unregister();
   wxEntryCleanup();
   return result;
 }
