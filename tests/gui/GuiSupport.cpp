@@ -105,11 +105,11 @@ wxColour ScreenPixel(const wxPoint& point) {
 }
 
 int RefuseUnexpectedBoxes::Enter(wxDialog* dialog) {
-  if (auto* box = wxDynamicCast(dialog, wxMessageDialog)) {
+  if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
     ADD_FAILURE() << "a message box nobody expected: " << box->GetMessage();
     return wxID_CANCEL;
   }
-  if (wxDynamicCast(dialog, wxFileDialog)) {
+  if (dynamic_cast<wxFileDialog*>(dialog) != nullptr) {
     ADD_FAILURE() << "a file dialog nobody expected";
     return wxID_CANCEL;
   }
