@@ -92,13 +92,9 @@ void CTextureToolDlg::ShowAboutBox() {
   about.ShowModal();
 }
 
-void CTextureToolDlg::OnSysCommand(wxCommandEvent& event) {
-  if ((event.GetId() & 0xFFF0) == IDM_ABOUTBOX) {
-    ShowAboutBox();
-  } else {
-    event.Skip();
-  }
-}
+// Bound to the About item alone: the window menu's own commands never come
+// here.
+void CTextureToolDlg::OnSysCommand(wxCommandEvent&) { ShowAboutBox(); }
 
 #ifdef __WXMSW__
 WXLRESULT CTextureToolDlg::MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam) {

@@ -73,7 +73,10 @@ int Main(Arguments args) {
     return kExitSuccess;
   }
   if (args[0] == "--version") {
-    std::cout << kProgram << ' ' << SKINLOFT_VERSION << '\n';
+    std::cout << kProgram << ' ' << SKINLOFT_VERSION << '\n'
+              << "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+              << "This is free software: you are free to change and redistribute it.\n"
+              << "There is NO WARRANTY, to the extent permitted by law.\n";
     return kExitSuccess;
   }
   const Command* command = FindCommand(args[0]);

@@ -39,7 +39,6 @@ inline constexpr std::size_t kNameFieldBytes = 31;
 inline constexpr std::uint64_t kPaletteBytes = 768;
 inline constexpr std::uint64_t kHeaderBytes = 24;
 inline constexpr std::uint64_t kCountOffset = 16;
-inline constexpr std::uint64_t kRecordFixedBytes = 812;
 
 struct TextureEntry {
   std::string name;  // bytes as stored, never converted

@@ -1,5 +1,6 @@
 // Resource numbers of Skinloft: dialog templates, controls, commands and
 // the string table. The numbers are fixed; files and tools refer to them.
+// (The icon, IDR_MAINFRAME 128, is only the Windows resource script's.)
 #pragma once
 
 #include <initializer_list>
@@ -7,6 +8,27 @@
 #include <string_view>
 
 namespace skinloft {
+
+// Dialog templates, controls and commands.
+inline constexpr int IDD_ABOUTBOX = 100;
+inline constexpr int IDD_MAIN = 102;
+inline constexpr int IDM_ABOUTBOX = 16;  // the About command of the window menu
+inline constexpr int IDOK = 1;
+inline constexpr int IDC_SAVE = 1001;
+inline constexpr int IDC_CLEAR = 1002;
+inline constexpr int IDC_OPEN = 1003;
+inline constexpr int IDC_IMPORT = 1004;
+inline constexpr int IDC_REPLACEMENT_PATH = 1006;
+inline constexpr int IDC_MODEL_PATH = 1007;
+inline constexpr int IDC_SELECTED_GROUP = 1008;
+inline constexpr int IDC_FILENAME_LABEL = 1009;
+inline constexpr int IDC_DIMENSIONS_LABEL = 1010;
+inline constexpr int IDC_TEXTURE_LIST = 1011;
+inline constexpr int IDC_EXPORT = 1013;
+inline constexpr int IDC_ABOUT = 1014;
+inline constexpr int IDC_PREVIEW = 1029;
+inline constexpr int IDC_STATIC = -1;  // a control without a number
+inline constexpr int ID_HELP = 57670;  // the help command, sent by F1
 
 // Strings of the program's own.
 inline constexpr unsigned IDS_ABOUTBOX = 101;

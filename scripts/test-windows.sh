@@ -32,7 +32,7 @@ cross_build() {
   local build=$1 toolchain=$2
   shift 2
   step "Building $build with $toolchain"
-  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" "$@" >/dev/null
+  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" -DSKINLOFT_WERROR=ON "$@" >/dev/null
   cmake --build "$build" --parallel "$jobs"
 }
 # With Wine as the emulator, ctest in build-win64 runs the tests too (as a

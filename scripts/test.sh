@@ -12,11 +12,13 @@ run_tests() {
     ctest --test-dir "$1" --output-on-failure --parallel "$jobs"
 }
 
-# The benchmarks are built (so they keep building) but never run here.
-"$root/scripts/build.sh" "$root/build" -DSKINLOFT_BENCH=ON
+# The plain build is the Release build users and packagers make. The
+# benchmarks are built (so they keep building) but never run here.
+"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release -DSKINLOFT_WERROR=ON -DSKINLOFT_BENCH=ON
 run_tests "$root/build"
 
-"$root/scripts/build.sh" "$root/build-sanitize" -DSKINLOFT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+"$root/scripts/build.sh" "$root/build-sanitize" -DSKINLOFT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DSKINLOFT_WERROR=ON
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions="$root/scripts/lsan-suppressions.txt" \
   run_tests "$root/build-sanitize"

@@ -166,7 +166,8 @@ TEST(Cli, HelpAndVersion) {
   }
   const auto version = Cli({"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, "skinloft-cli " SKINLOFT_VERSION "\n");
+  EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1), "skinloft-cli " SKINLOFT_VERSION "\n");
+  EXPECT_NE(version.out.find("License GPL-3.0-or-later"), std::string::npos) << version.out;
 }
 
 // A ZQM file of 2 x 2 textures with the given names.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 
 #include "TextureFiles.h"
 #include "TextureSession.h"
@@ -221,18 +222,33 @@ TEST_F(Session, AFileChangedOnDiskWithTheSameTexturesIsSavedOnlyWhenTheUserSaysS
   }
 }
 
-// An editor saves a staged bitmap again, in place, while Save runs: the
-// bitmap is no longer the one checked, and its row is not written.
+// An editor saves a staged bitmap again, in place, while Save runs. Windows
+// lets no other program write a file held for exclusive use; elsewhere the
+// lock binds only programs that lock, and the bitmap, no longer the one
+// checked, is not copied.
 TEST_F(Session, ABitmapWrittenByAnotherProgramDuringTheSaveIsNotCopied) {
   const auto zqm = Zqm("t.zqm", kThree);
   const Bytes before = ReadFileBytes(zqm);
   m_session.Open(zqm);
   m_session.Stage(0, File("a.bmp", Bitmap4x2()));
   m_session.Stage(2, File("c.bmp", Bitmap4x2("12345678")));
+  bool rewritten = false;
   const auto rewriteC = [&](int row) {
-    if (row == 0) WriteFileBytes(m_dir / "c.bmp", AsTrueColour(Bitmap4x2("zzzzzzzz")));
+    if (row != 0) return;
+    try {
+      WriteFileBytes(m_dir / "c.bmp", AsTrueColour(Bitmap4x2("zzzzzzzz")));
+      rewritten = true;
+    } catch (const std::runtime_error&) {
+      // refused: the file is held
+    }
   };
+#ifdef _WIN32
+  EXPECT_EQ(m_session.Save(ChangedFile::ask, rewriteC).kind, SaveOutcome::saved);
+  EXPECT_FALSE(rewritten);
+  EXPECT_EQ(ReadFileBytes(zqm), WithRow(WithRow(before, 0, "ABCDEFGH"), 2, "12345678"));
+#else
   const CFileException error = test::CatchFileException([&] { m_session.Save(ChangedFile::ask, rewriteC); });
+  ASSERT_TRUE(rewritten);
   EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
   EXPECT_EQ(error.Text(), "A sharing violation occurred while accessing " + (m_dir / "c.bmp").string() +
                               ".\n\nThe save stopped at the texture t: the textures staged before it "
@@ -245,6 +261,7 @@ TEST_F(Session, ABitmapWrittenByAnotherProgramDuringTheSaveIsNotCopied) {
   File("c.bmp", Bitmap4x2("12345678"));
   EXPECT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
   EXPECT_EQ(ReadFileBytes(zqm), WithRow(WithRow(before, 0, "ABCDEFGH"), 2, "12345678"));
+#endif
 }
 
 TEST_F(Session, TheUnsavedCountIsWhatClosingWouldLose) {
