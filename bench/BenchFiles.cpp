@@ -1,35 +1,17 @@
 #include "BenchFiles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <map>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "BitmapLayout.h"
 #include "File.h"
+#include "Files.h"
 #include "LittleEndian.h"
 #include "TextureDirectory.h"
 #include "TextureExport.h"
+#include "ZqmBuilder.h"
 
 namespace skinloft::bench {
 namespace {
-
-struct Folder {
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "skinloft-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path path;
-};
 
 void WriteRecordHead(CFile& file, std::uint64_t at, int side, int k) {
   unsigned char head[40] = {};
@@ -50,8 +32,8 @@ void WriteHeader(CFile& file, int count) {
 }  // namespace
 
 const std::filesystem::path& BenchFolder() {
-  static const Folder folder;
-  return folder.path;
+  static const test::TempDir folder("skinloft-bench");
+  return folder.path();
 }
 
 std::filesystem::path SparseZqm(int count, int side) {
@@ -70,19 +52,11 @@ std::filesystem::path SparseZqm(int count, int side) {
 std::filesystem::path FullZqm(int side) {
   const auto path = BenchFolder() / ("full-" + std::to_string(side) + ".zqm");
   if (std::filesystem::exists(path)) return path;
-  CFile file(path, CFile::modeCreate | CFile::modeWrite);
-  WriteHeader(file, 1);
-  WriteRecordHead(file, 24, side, 0);
-  std::vector<unsigned char> palette(768);
-  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<unsigned char>(i * 7);
-  file.Write(palette.data(), palette.size());
-  std::vector<unsigned char> row(static_cast<std::size_t>(side));
+  test::Bytes pixels(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), '\0');
   for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) row[static_cast<std::size_t>(x)] = static_cast<unsigned char>(x ^ y);
-    file.Write(row.data(), row.size());
+    for (int x = 0; x < side; ++x) pixels[static_cast<std::size_t>(y) * side + x] = static_cast<char>(x ^ y);
   }
-  file.Write("\0\0\0\0", 4);
-  file.Close();
+  test::ZqmBuilder().Texture(side, side, std::move(pixels), "texture0").WriteTo(path);
   return path;
 }
 

@@ -50,16 +50,6 @@ std::string Describe(const TextureEntry& entry, int row) {
          " x " + std::to_string(entry.height) + ")";
 }
 
-std::uint64_t BitmapBytes(const TextureEntry& entry) {
-  return 1080 + static_cast<std::uint64_t>(RowStride(entry.width)) *
-                    static_cast<std::uint64_t>(entry.height);
-}
-
-std::uint64_t ReplacementBytes(const TextureEntry& entry) {
-  const auto pixels = static_cast<std::int64_t>(entry.width) * entry.height;
-  return 768 + static_cast<std::uint64_t>(entry.width > 0 && entry.height > 0 ? pixels : 0);
-}
-
 int RunList(Arguments args) {
   RequireCount(args, 1);
   const auto session = OpenZqm(args[0]);
@@ -143,7 +133,7 @@ int RunExportAll(Arguments args) {
       const ExportRefusal refusal = session->Export(row, target, CFile::modeNoFollow);
       if (refusal != ExportRefusal::none) throw Refusal(ExportRefusalText(refusal, entry));
       lastWritten = target;
-      bytes += BitmapBytes(entry);
+      bytes += static_cast<std::uint64_t>(ExportedBitmapBytes(entry.width, entry.height));
       progress.Update(row + 1, bytes);
     }
   } catch (const CFileException& error) {

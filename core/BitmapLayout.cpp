@@ -16,12 +16,12 @@ bool FitsBitmapLayout(std::int32_t width, std::int32_t height) {
 
 std::array<unsigned char, kExportHeaderBytes> MakeExportHeaders(std::int32_t width,
                                                                 std::int32_t height) {
-  const auto pixelBytes =
-      static_cast<std::uint32_t>(RowStride(width) * static_cast<std::int64_t>(height));
+  const auto fileBytes = static_cast<std::uint32_t>(ExportedBitmapBytes(width, height));
+  const std::uint32_t pixelBytes = fileBytes - kExportPixelOffset - kTrailingBytes;
   std::array<unsigned char, kExportHeaderBytes> header{};
   header[0] = 'B';
   header[1] = 'M';
-  StoreLE32(&header[2], kExportPixelOffset + pixelBytes + kTrailingBytes);
+  StoreLE32(&header[2], fileBytes);
   StoreLE32(&header[10], kExportPixelOffset);
   StoreLE32(&header[14], kInfoHeaderBytes);
   StoreLE32(&header[18], static_cast<std::uint32_t>(width));

@@ -76,6 +76,13 @@ inline std::int64_t RowStride(std::int32_t width) {
   return (static_cast<std::int64_t>(width) + 3) & ~std::int64_t{3};
 }
 
+// The length of the file the export writes for a texture of width x height:
+// the headers, the colour table, the padded rows and the two trailing bytes.
+// Width and height must not be negative.
+inline std::int64_t ExportedBitmapBytes(std::int32_t width, std::int32_t height) {
+  return std::int64_t{kExportPixelOffset} + RowStride(width) * height + kTrailingBytes;
+}
+
 // True when a texture of this size can be described by the layout above.
 bool FitsBitmapLayout(std::int32_t width, std::int32_t height);
 

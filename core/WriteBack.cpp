@@ -12,17 +12,6 @@
 namespace skinloft {
 namespace {
 
-// The pixels a replacement writes: as many as the texture's ZQM record holds,
-// a 32-bit product that wraps, taken as signed. Both sides negative give a
-// positive product that addresses no bitmap row; such a texture passes no
-// check, and one staged anyway takes its palette only.
-std::int64_t ReplacedPixelCount(const TextureEntry& entry) {
-  if (entry.width <= 0 || entry.height <= 0) return 0;
-  const std::int32_t product = static_cast<std::int32_t>(static_cast<std::uint32_t>(entry.width) *
-                                                         static_cast<std::uint32_t>(entry.height));
-  return std::max<std::int32_t>(product, 0);
-}
-
 BitmapReadLayout ReadBitmapLayout(CFile& bitmap, std::int32_t textureHeight) {
   std::array<unsigned char, kCheckedHeaderBytes> bytes{};
   bitmap.SeekToBegin();
@@ -218,7 +207,7 @@ void StreamRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry, std::i
 
 void WriteBackRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry) {
   const std::int64_t pixelCount = ReplacedPixelCount(entry);
-  const std::uint64_t rowBytes = kPaletteBytes + static_cast<std::uint64_t>(pixelCount);
+  const std::uint64_t rowBytes = ReplacementBytes(entry);
   if (rowBytes <= kMaxBufferedReplacementBytes) {
     WriteWholeRow(bitmap, zqm, entry, pixelCount, static_cast<std::size_t>(rowBytes));
   } else {
@@ -227,6 +216,18 @@ void WriteBackRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry) {
 }
 
 }  // namespace
+
+std::int64_t ReplacedPixelCount(const TextureEntry& entry) {
+  if (entry.width <= 0 || entry.height <= 0) return 0;
+  // The format's product wraps; unsigned arithmetic wraps without overflow.
+  const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(entry.width) *
+                                                 static_cast<std::uint32_t>(entry.height));
+  return std::max<std::int32_t>(product, 0);
+}
+
+std::uint64_t ReplacementBytes(const TextureEntry& entry) {
+  return kPaletteBytes + static_cast<std::uint64_t>(ReplacedPixelCount(entry));
+}
 
 HeldBitmap::HeldBitmap(const std::filesystem::path& path)
     : file(path, CFile::modeRead), opened(file.GetStatus()) {}

@@ -22,6 +22,16 @@ using RowDoneCallback = std::function<void(int row)>;
 // streamed, and a failure partway leaves them partly written.
 inline constexpr std::uint64_t kMaxBufferedReplacementBytes = 768 + 8192ull * 8192ull;
 
+// The pixels a replacement writes into a texture's record: width x height
+// as the format multiplies them, a 32-bit product that wraps, taken as
+// signed; none when the product or either side is not positive (two
+// negative sides make a positive product that addresses no bitmap row).
+std::int64_t ReplacedPixelCount(const TextureEntry& entry);
+
+// The bytes a replacement writes from the row's data offset on: the
+// palette, then the pixels.
+std::uint64_t ReplacementBytes(const TextureEntry& entry);
+
 // A staged row's bitmap, opened for reading and held until its row is
 // written, with its status as it was opened. Another program that writes
 // the bitmap meanwhile (on POSIX the lock binds only programs that lock)

@@ -1,20 +1,16 @@
 #include "Targets.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 #include "BitmapLayout.h"
 #include "File.h"
+#include "Files.h"
 #include "LittleEndian.h"
 #include "PreviewRaster.h"
 #include "ReplacementCheck.h"
@@ -25,31 +21,12 @@
 namespace skinloft::fuzz {
 namespace {
 
-using Bytes = std::string;
+using test::Bytes;
 
 // One folder per process, so that two fuzzers or a fuzzer and the tests
 // never share a file; it goes when the process ends normally.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "skinloft-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  std::filesystem::path operator/(const char* name) const { return m_path / name; }
-
- private:
-  std::filesystem::path m_path;
-};
-
-const ScratchFolder& Scratch() {
-  static const ScratchFolder folder;
+const test::TempDir& Scratch() {
+  static const test::TempDir folder("skinloft-fuzz");
   return folder;
 }
 
@@ -63,16 +40,10 @@ void Require(bool holds, const char* invariant) {
 }
 
 void WriteBytes(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  test::WriteFileBytes(path, Bytes(reinterpret_cast<const char*>(data), size));
 }
 
-Bytes ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+Bytes ReadBytes(const std::filesystem::path& path) { return test::ReadFileBytes(path); }
 
 Bytes AsBytes(const std::uint8_t* data, std::size_t size) {
   return Bytes(reinterpret_cast<const char*>(data), size);
@@ -88,15 +59,6 @@ bool Load(const std::filesystem::path& path, TextureTable& table) {
     Require(table.count == 0, "a failed load leaves count 0");
     return false;
   }
-}
-
-// The bytes a write-back puts at a row's data offset. Worked out here from
-// the record's sizes as the format states them, independently of the
-// write-back's own arithmetic, which this checks.
-std::uint64_t ReplacementBytes(const TextureEntry& entry) {
-  if (entry.width <= 0 || entry.height <= 0) return kPaletteBytes;
-  const std::uint32_t product = static_cast<std::uint32_t>(entry.width) * static_cast<std::uint32_t>(entry.height);
-  return kPaletteBytes + (product <= INT32_MAX ? product : 0);
 }
 
 }  // namespace
@@ -214,9 +176,7 @@ void FuzzRasterExport(const std::uint8_t* data, std::size_t size) {
   Require(raster.pixels.size() == static_cast<std::size_t>(columns * rows), "the raster holds its pixels");
 
   if (CheckExport(entry, zqmPath, bitmapPath) != ExportRefusal::none) return;
-  const std::uint64_t bitmapBytes = kExportPixelOffset + kTrailingBytes +
-                                    static_cast<std::uint64_t>(RowStride(entry.width)) *
-                                        static_cast<std::uint64_t>(entry.height);
+  const auto bitmapBytes = static_cast<std::uint64_t>(ExportedBitmapBytes(entry.width, entry.height));
   if (bitmapBytes > kMaxFuzzFileBytes) return;
   {
     CFile target(bitmapPath, CFile::modeCreate | CFile::modeWrite);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
+#include "ZqmBuilder.h"
 
 namespace skinloft {
 namespace {
@@ -59,9 +60,7 @@ TEST(Cli, TheSampleFileListsItsTextures) {
 
 TEST(Cli, ListWritesNamesByteForByte) {
   TempDir dir;
-  test::ByteBuilder file;
-  file.Fill(16, 0).U8(1).Fill(7, 0).I32(-2).I32(3).Text("caf\xE9 \xFF", 31).U8(0).Fill(768 + 4, 0);
-  test::WriteFileBytes(dir / "names.zqm", file.bytes());
+  test::ZqmBuilder().Texture(-2, 3, {}, "caf\xE9 \xFF").WriteTo(dir / "names.zqm");
 
   const auto list = Cli({"list", (dir / "names.zqm").string()});
   ASSERT_EQ(list.exitCode, 0) << list.err;
@@ -172,12 +171,9 @@ TEST(Cli, HelpAndVersion) {
 
 // A ZQM file of 2 x 2 textures with the given names.
 test::Bytes NamedZqm(const std::vector<std::string>& names) {
-  test::ByteBuilder file;
-  file.Fill(16, 0).U8(static_cast<std::uint8_t>(names.size())).Fill(7, 0);
-  for (const std::string& name : names) {
-    file.I32(2).I32(2).Text(name, 31).U8(0).Fill(768, 0x40).Raw("wxyz").Fill(4, 0);
-  }
-  return file.bytes();
+  test::ZqmBuilder file;
+  for (const std::string& name : names) file.Texture(2, 2, "wxyz", name);
+  return file.Build();
 }
 
 TEST(Cli, ExportAllKeepsEveryFileInsideTheFolderOnePerRow) {

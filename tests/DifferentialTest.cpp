@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "BitmapBuilder.h"
+#include "BitmapLayout.h"
 #include "File.h"
 #include "OneByteReference.h"
 #include "PreviewRaster.h"
@@ -21,121 +23,55 @@
 #include "TextureDirectory.h"
 #include "TextureExport.h"
 #include "WriteBack.h"
+#include "ZqmBuilder.h"
 
 namespace skinloft {
 namespace {
 
-using test::ByteBuilder;
+using test::BitmapBuilder;
 using test::Bytes;
 using test::TempDir;
-
-// Random bytes from a fixed seed, so every run sees the same files. Pad
-// bytes and ignored bytes are random too: a reader that picks them up by
-// mistake shows it.
-class Noise {
- public:
-  std::uint8_t Byte() { return static_cast<std::uint8_t>(m_engine() >> 24); }
-  ByteBuilder& Fill(ByteBuilder& builder, std::size_t count) {
-    for (std::size_t k = 0; k < count; ++k) builder.U8(Byte());
-    return builder;
-  }
-
- private:
-  std::mt19937 m_engine{0x5EED1234u};
-};
-
-std::int32_t WrappingProduct(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
-
-std::int64_t Stride(std::int32_t width) { return (std::int64_t{width} + 3) & ~std::int64_t{3}; }
+using test::ZqmBuilder;
 
 struct Size {
   std::int32_t width;
   std::int32_t height;
 };
 
-std::size_t PixelCount(Size size) {
-  const std::int32_t product = WrappingProduct(size.width, size.height);
-  return product > 0 ? static_cast<std::size_t>(product) : 0;
-}
-
-// Data offset of record k when every record before it is complete.
-std::size_t DataOffset(const std::vector<Size>& sizes, std::size_t k) {
-  std::size_t offset = 24;
-  for (std::size_t i = 0; i < k; ++i) offset += 812 + PixelCount(sizes[i]);
-  return offset + 40;
-}
-
-// A ZQM file of complete records; countByte defaults to the number of
-// records, and cutAt shortens the file.
-Bytes Zqm(Noise& noise, const std::vector<Size>& sizes, std::optional<std::size_t> cutAt = {},
-          std::optional<std::uint8_t> countByte = {}) {
-  ByteBuilder file;
-  noise.Fill(file, 16).U8(countByte.value_or(static_cast<std::uint8_t>(sizes.size())));
-  noise.Fill(file, 7);
+// A ZQM file of complete records named texture0, texture1, ...
+ZqmBuilder ZqmOf(const std::vector<Size>& sizes) {
+  ZqmBuilder zqm;
   for (std::size_t k = 0; k < sizes.size(); ++k) {
-    file.I32(sizes[k].width).I32(sizes[k].height).Text("texture" + std::to_string(k), 31);
-    noise.Fill(file, 1 + 768 + PixelCount(sizes[k]) + 4);
+    zqm.Texture(sizes[k].width, sizes[k].height, {}, "texture" + std::to_string(k));
   }
-  Bytes bytes = file.bytes();
-  if (cutAt) bytes.resize(*cutAt);
-  return bytes;
+  return zqm;
 }
 
-struct BitmapShape {
-  std::int32_t width = 0;   // biWidth and the stored row length
-  std::int32_t height = 0;  // stored rows
-  std::int32_t biHeight = 0;
-  std::int32_t biSize = 40;
-  std::int32_t entries = 256;  // colour-table entries stored after the headers
-  std::optional<std::int32_t> bfOffBits =
-      std::nullopt;  // right after the colour table unless given
-  std::uint16_t bitCount = 8;
-  std::int32_t compression = 0;
-  std::optional<std::size_t> length = std::nullopt;  // the file cut (or extended) to this size
+// Every file of the cases is random apart from its fields, each from a seed
+// of its own, so every run sees the same files. Pad bytes and ignored bytes
+// are random too: a reader that picks them up by mistake shows it.
+class RandomFiles {
+ public:
+  Bytes Zqm(const std::vector<Size>& sizes, std::optional<std::size_t> cutAt = {},
+            std::optional<std::uint8_t> countByte = {}) {
+    ZqmBuilder zqm = ZqmOf(sizes);
+    zqm.WithNoise(m_seed++);
+    if (cutAt) zqm.CutAt(*cutAt);
+    if (countByte) zqm.CountByte(*countByte);
+    return zqm.Build();
+  }
+  Bytes Bitmap(BitmapBuilder bitmap) { return bitmap.WithNoise(m_seed++).Build(); }
+
+ private:
+  std::uint32_t m_seed = 0x5EED1234u;
 };
 
-BitmapShape TopDown(std::int32_t width, std::int32_t height) {
-  return {.width = width, .height = height, .biHeight = -height};
-}
-BitmapShape BottomUp(std::int32_t width, std::int32_t height) {
-  return {.width = width, .height = height, .biHeight = height};
+std::size_t DataOffset(const std::vector<Size>& sizes, std::size_t k) {
+  return static_cast<std::size_t>(ZqmOf(sizes).DataOffset(k));
 }
 
-// The 54 header bytes, then random bytes for the rest of the headers, the
-// colour table, any gap, the padded rows and two trailing bytes.
-Bytes Bitmap(Noise& noise, const BitmapShape& shape) {
-  const std::int64_t tableOffset = 14 + std::int64_t{shape.biSize};
-  const std::int64_t tableEnd = tableOffset + 4 * std::int64_t{shape.entries};
-  const std::int64_t offBits = shape.bfOffBits ? *shape.bfOffBits : tableEnd;
-  const std::int64_t imageBytes = Stride(shape.width) * std::max(shape.height, 0);
-  const std::int64_t natural =
-      std::max({std::int64_t{54}, tableEnd, std::max<std::int64_t>(offBits, 0) + imageBytes + 2});
-
-  ByteBuilder file;
-  file.Raw("BM").U32(static_cast<std::uint32_t>(natural)).U32(0);
-  file.I32(static_cast<std::int32_t>(offBits))
-      .I32(shape.biSize)
-      .I32(shape.width)
-      .I32(shape.biHeight);
-  file.U16(1).U16(shape.bitCount).I32(shape.compression);
-  file.U32(static_cast<std::uint32_t>(imageBytes + 2)).Fill(16, 0);
-  const std::size_t length = shape.length.value_or(static_cast<std::size_t>(natural));
-  if (length > file.size()) noise.Fill(file, length - file.size());
-  Bytes bytes = file.bytes();
-  bytes.resize(length);
-  return bytes;
-}
-
-// A 2 x 2 bitmap with a full colour table whose two stored rows are given.
-Bytes TwoByTwo(Noise& noise, std::int32_t biHeight, std::string_view firstRow,
-               std::string_view secondRow) {
-  Bytes bytes = Bitmap(noise, {.width = 2, .height = 2, .biHeight = biHeight});
-  bytes.replace(1078, 4, Bytes(firstRow) + Bytes(2, '\0'));
-  bytes.replace(1082, 4, Bytes(secondRow) + Bytes(2, '\0'));
-  return bytes;
-}
+BitmapBuilder TopDown(std::int32_t width, std::int32_t height) { return BitmapBuilder(width, height); }
+BitmapBuilder BottomUp(std::int32_t width, std::int32_t height) { return BitmapBuilder(width, height).BottomUp(); }
 
 struct CaseBitmap {
   Bytes bytes;
@@ -155,17 +91,17 @@ struct OperationsCase {
 };
 
 std::vector<OperationsCase> MakeCases() {
-  Noise noise;
+  RandomFiles files;
   std::vector<OperationsCase> cases;
   const auto add = [&cases](std::string title, Bytes zqm, std::vector<CaseBitmap> bitmaps = {},
                             std::vector<ExpectedPixels> expected = {}) {
     cases.push_back({std::move(title), std::move(zqm), std::move(bitmaps), std::move(expected)});
   };
   // Every size staged with the bitmap made by shapeFor.
-  const auto stagedEach = [&noise](const std::vector<Size>& sizes, auto shapeFor) {
+  const auto stagedEach = [&files](const std::vector<Size>& sizes, auto shapeFor) {
     std::vector<CaseBitmap> bitmaps;
     for (std::size_t k = 0; k < sizes.size(); ++k) {
-      bitmaps.push_back({Bitmap(noise, shapeFor(sizes[k])), static_cast<int>(k)});
+      bitmaps.push_back({files.Bitmap(shapeFor(sizes[k])), static_cast<int>(k)});
     }
     return bitmaps;
   };
@@ -175,148 +111,124 @@ std::vector<OperationsCase> MakeCases() {
   // Files of textures, read by the preview and the export.
   {
     const std::vector<Size> sizes{{3, 2}, {6, 5}};
-    add("ZQM cut inside the pixels", Zqm(noise, sizes, DataOffset(sizes, 1) + 768 + 13));
-    add("ZQM cut inside the palette", Zqm(noise, sizes, DataOffset(sizes, 1) + 100));
-    add("ZQM cut where the palette begins", Zqm(noise, sizes, DataOffset(sizes, 1)));
-    add("ZQM cut before the palette, after the name", Zqm(noise, sizes, DataOffset(sizes, 1) - 1));
-    add("ZQM cut inside a name", Zqm(noise, sizes, DataOffset(sizes, 1) - 25));
+    add("ZQM cut inside the pixels", files.Zqm(sizes, DataOffset(sizes, 1) + 768 + 13));
+    add("ZQM cut inside the palette", files.Zqm(sizes, DataOffset(sizes, 1) + 100));
+    add("ZQM cut where the palette begins", files.Zqm(sizes, DataOffset(sizes, 1)));
+    add("ZQM cut before the palette, after the name", files.Zqm(sizes, DataOffset(sizes, 1) - 1));
+    add("ZQM cut inside a name", files.Zqm(sizes, DataOffset(sizes, 1) - 25));
     add("ZQM whose directory claims more records than it holds",
-        Zqm(noise, {{4, 3}}, {}, std::uint8_t{4}));
-    add("larger textures: 64 x 48 and 37 x 29", Zqm(noise, {{64, 48}, {37, 29}}));
+        files.Zqm({{4, 3}}, {}, std::uint8_t{4}));
+    add("larger textures: 64 x 48 and 37 x 29", files.Zqm({{64, 48}, {37, 29}}));
   }
 
   // Odd widths and widths that are multiples of 4, both row orders.
   {
     const std::vector<Size> odd{{1, 4}, {3, 3}, {5, 2}, {7, 3}};
-    add("odd widths, top-down", Zqm(noise, odd), stagedEach(odd, topDown));
-    add("odd widths, bottom-up", Zqm(noise, odd), stagedEach(odd, bottomUp));
+    add("odd widths, top-down", files.Zqm(odd), stagedEach(odd, topDown));
+    add("odd widths, bottom-up", files.Zqm(odd), stagedEach(odd, bottomUp));
     const std::vector<Size> fours{{4, 3}, {8, 2}, {12, 1}};
-    add("widths a multiple of 4, top-down", Zqm(noise, fours), stagedEach(fours, topDown));
-    add("widths a multiple of 4, bottom-up", Zqm(noise, fours), stagedEach(fours, bottomUp));
+    add("widths a multiple of 4, top-down", files.Zqm(fours), stagedEach(fours, topDown));
+    add("widths a multiple of 4, bottom-up", files.Zqm(fours), stagedEach(fours, bottomUp));
     const std::vector<Size> empty{{4, 0}, {0, 3}, {0, 0}};
-    add("width 0 and height 0", Zqm(noise, empty), stagedEach(empty, topDown));
+    add("width 0 and height 0", files.Zqm(empty), stagedEach(empty, topDown));
   }
 
   // Colour tables and where the pixels start.
-  const auto one = [&](std::string title, Size size, BitmapShape shape) {
-    add(std::move(title), Zqm(noise, {{2, 2}, size, {3, 1}}), {{Bitmap(noise, shape), 1}});
+  const auto one = [&](std::string title, Size size, BitmapBuilder shape) {
+    add(std::move(title), files.Zqm({{2, 2}, size, {3, 1}}), {{files.Bitmap(shape), 1}});
   };
   one("16-colour table, bfOffBits 118, bottom-up", {6, 4},
-      {.width = 6, .height = 4, .biHeight = 4, .entries = 16});
+      BitmapBuilder(6, 4).BottomUp().Entries(16));
   one("108-byte header with 16 colours, top-down", {5, 3},
-      {.width = 5, .height = 3, .biHeight = -3, .biSize = 108, .entries = 16});
+      BitmapBuilder(5, 3).HeaderSize(108).Entries(16));
   one("124-byte header with 256 colours, bottom-up", {7, 2},
-      {.width = 7, .height = 2, .biHeight = 2, .biSize = 124});
+      BitmapBuilder(7, 2).BottomUp().HeaderSize(124));
   one("124-byte header with 256 colours, top-down", {4, 2},
-      {.width = 4, .height = 2, .biHeight = -2, .biSize = 124});
+      BitmapBuilder(4, 2).HeaderSize(124));
   one("bfOffBits 1080 after a 40-byte header", {3, 3},
-      {.width = 3, .height = 3, .biHeight = -3, .bfOffBits = 1080});
+      BitmapBuilder(3, 3).PixelOffset(1080));
   one("bfOffBits 54: no colour table", {4, 4},
-      {.width = 4, .height = 4, .biHeight = 4, .entries = 0});
+      BitmapBuilder(4, 4).BottomUp().Entries(0));
   one("bfOffBits 61: one entry, pixels 3 bytes later", {5, 2},
-      {.width = 5, .height = 2, .biHeight = -2, .entries = 1, .bfOffBits = 61});
+      BitmapBuilder(5, 2).Entries(1).PixelOffset(61));
   one("bfOffBits 50, inside the headers", {4, 2},
-      {.width = 4, .height = 2, .biHeight = -2, .entries = 0, .bfOffBits = 50});
+      BitmapBuilder(4, 2).Entries(0).PixelOffset(50));
   one("room for 300 colour-table entries takes 256", {3, 2},
-      {.width = 3, .height = 2, .biHeight = 2, .entries = 300});
+      BitmapBuilder(3, 2).BottomUp().Entries(300));
   one("biHeight neither H nor -H reads bottom-up", {4, 3},
-      {.width = 4, .height = 3, .biHeight = 7});
+      BitmapBuilder(4, 3).BiHeight(7));
 
   // Bitmaps that end early.
   one("bitmap cut in the colour table", {4, 3},
-      {.width = 4, .height = 3, .biHeight = -3, .length = 54 + 4 * 100 + 2});
+      BitmapBuilder(4, 3).Length(54 + 4 * 100 + 2));
   one("top-down bitmap cut in the pixels", {5, 4},
-      {.width = 5, .height = 4, .biHeight = -4, .length = 1078 + 2 * 8 + 3});
+      BitmapBuilder(5, 4).Length(1078 + 2 * 8 + 3));
   one("bottom-up bitmap cut in the pixels", {5, 4},
-      {.width = 5, .height = 4, .biHeight = 4, .length = 1078 + 8 + 1});
+      BitmapBuilder(5, 4).BottomUp().Length(1078 + 8 + 1));
   one("bfOffBits past the end of the bitmap", {3, 2},
-      {.width = 3, .height = 2, .biHeight = -2, .bfOffBits = 5000, .length = 1100});
+      BitmapBuilder(3, 2).PixelOffset(5000).Length(1100));
 
   {
     const std::vector<Size> sizes{{4, 2}, {3, 3}, {5, 2}};
-    add("three staged rows: top-down, then bottom-up twice", Zqm(noise, sizes),
-        {{Bitmap(noise, TopDown(4, 2)), 0},
-         {Bitmap(noise, BottomUp(3, 3)), 1},
-         {Bitmap(noise, BottomUp(5, 2)), 2}});
+    add("three staged rows: top-down, then bottom-up twice", files.Zqm(sizes),
+        {{files.Bitmap(TopDown(4, 2)), 0},
+         {files.Bitmap(BottomUp(3, 3)), 1},
+         {files.Bitmap(BottomUp(5, 2)), 2}});
   }
-  add("2 x 2 stored a b / c d bottom-up, and c d / a b top-down", Zqm(noise, {{2, 2}, {2, 2}}),
-      {{TwoByTwo(noise, 2, "ab", "cd"), 0}, {TwoByTwo(noise, -2, "cd", "ab"), 1}},
+  add("2 x 2 stored a b / c d bottom-up, and c d / a b top-down", files.Zqm({{2, 2}, {2, 2}}),
+      {{files.Bitmap(BitmapBuilder(2, 2).BottomUp().Rows(Bytes("ab\0\0cd\0\0", 8))), 0}, {files.Bitmap(BitmapBuilder(2, 2).Rows(Bytes("cd\0\0ab\0\0", 8))), 1}},
       {{0, "cdab"}, {1, "cdab"}});
   {
     const std::vector<Size> sizes{{3, 3}, {6, 5}};
     add("ZQM cut in the staged texture's pixels grows",
-        Zqm(noise, sizes, DataOffset(sizes, 1) + 768 + 7), {{Bitmap(noise, BottomUp(6, 5)), 1}});
+        files.Zqm(sizes, DataOffset(sizes, 1) + 768 + 7), {{files.Bitmap(BottomUp(6, 5)), 1}});
     add("ZQM cut where the staged texture's palette begins grows",
-        Zqm(noise, sizes, DataOffset(sizes, 1)), {{Bitmap(noise, TopDown(6, 5)), 1}});
+        files.Zqm(sizes, DataOffset(sizes, 1)), {{files.Bitmap(TopDown(6, 5)), 1}});
   }
   // A texture with two negative sides passes no check; staged anyway, it
   // takes its palette only.
-  add("negative width and height with a positive product", Zqm(noise, {{-2, -2}, {3, 1}}),
-      {{Bitmap(noise, {.width = -2, .height = 2, .biHeight = 2, .length = 1090}), 0}});
-  add("65536 x 65537 wraps to 65536 pixels", Zqm(noise, {{65536, 65537}, {1, 1}}),
-      {{Bitmap(noise, {.width = 64, .height = 4, .biHeight = 9}), 0}});
+  add("negative width and height with a positive product", files.Zqm({{-2, -2}, {3, 1}}),
+      {{files.Bitmap(BitmapBuilder(-2, 2).BottomUp().Length(1090)), 0}});
+  add("65536 x 65537 wraps to 65536 pixels", files.Zqm({{65536, 65537}, {1, 1}}),
+      {{files.Bitmap(BitmapBuilder(64, 4).BiHeight(9)), 0}});
 
   // The import check's verdicts and their order, against a 5 x 3 texture
   // and a few unusual sizes.
   {
-    const auto check = [&noise](BitmapShape shape) { return CaseBitmap{Bitmap(noise, shape)}; };
-    const BitmapShape base = TopDown(5, 3);
-    auto with = [&base](auto change) {
-      BitmapShape shape = base;
-      change(shape);
-      return shape;
-    };
+    const auto check = [&files](BitmapBuilder shape) { return CaseBitmap{files.Bitmap(shape)}; };
+    const auto base = [] { return TopDown(5, 3); };
     std::vector<CaseBitmap> bitmaps{
-        check(base),
+        check(base()),
         check(BottomUp(5, 3)),
-        check(with([](BitmapShape& s) { s.width = -5; })),
-        check(with([](BitmapShape& s) { s.biHeight = 4; })),
-        check(with([](BitmapShape& s) { s.biHeight = INT32_MIN + 3; })),
-        check(with([](BitmapShape& s) { s.bitCount = 24; })),
-        check(with([](BitmapShape& s) { s.bitCount = 0x108; })),
-        check(with([](BitmapShape& s) { s.biSize = 12; })),
-        check(with([](BitmapShape& s) { s.biSize = 39; })),
-        check(with([](BitmapShape& s) {
-          s.biSize = INT32_MIN;
-          s.bfOffBits = 1078;
-        })),
-        check(with([](BitmapShape& s) {
-          s.biSize = INT32_MAX;
-          s.bfOffBits = 1078;
-          s.length = 1100;
-        })),
-        check(with([](BitmapShape& s) { s.biSize = 108; })),
-        check(with([](BitmapShape& s) { s.compression = 1; })),
-        check(with([](BitmapShape& s) {
-          s.compression = 1;
-          s.biSize = 12;
-        })),
-        check(with([](BitmapShape& s) {
-          s.compression = 1;
-          s.bitCount = 4;
-        })),
-        check(with([](BitmapShape& s) { s.bfOffBits = 53; })),
-        check(with([](BitmapShape& s) { s.bfOffBits = 54; })),
-        check(with([](BitmapShape& s) { s.bfOffBits = INT32_MIN; })),
-        check(with([](BitmapShape& s) {
-          s.biSize = 12;
-          s.bfOffBits = 0;
-        })),
-        check(with([](BitmapShape& s) { s.length = 29; })),
-        check(with([](BitmapShape& s) { s.length = 28; })),
-        check(with([](BitmapShape& s) {
-          s.compression = 0x100;
-          s.length = 32;
-        })),
-        check(with([](BitmapShape& s) { s.length = 20; })),
-        check(with([](BitmapShape& s) { s.length = 0; })),
-        check({.width = 0, .height = 0, .biHeight = 0}),
-        check({.width = 4, .height = 0, .biHeight = 0}),
-        check({.width = INT32_MAX, .height = 0, .biHeight = 0}),
-        check({.width = 0, .height = 0, .biHeight = INT32_MAX}),
+        check(BitmapBuilder(-5, 3)),
+        check(base().BiHeight(4)),
+        check(base().BiHeight(INT32_MIN + 3)),
+        check(base().BitCount(24)),
+        check(base().BitCount(0x108)),
+        check(base().HeaderSize(12)),
+        check(base().HeaderSize(39)),
+        check(base().HeaderSize(INT32_MIN).PixelOffset(1078)),
+        check(base().HeaderSize(INT32_MAX).PixelOffset(1078).Length(1100)),
+        check(base().HeaderSize(108)),
+        check(base().Compression(1)),
+        check(base().Compression(1).HeaderSize(12)),
+        check(base().Compression(1).BitCount(4)),
+        check(base().PixelOffset(53)),
+        check(base().PixelOffset(54)),
+        check(base().PixelOffset(INT32_MIN)),
+        check(base().HeaderSize(12).PixelOffset(0)),
+        check(base().Length(29)),
+        check(base().Length(28)),
+        check(base().Compression(0x100).Length(32)),
+        check(base().Length(20)),
+        check(base().Length(0)),
+        check(BitmapBuilder(0, 0).BottomUp()),
+        check(BitmapBuilder(4, 0).BottomUp()),
+        check(BitmapBuilder(INT32_MAX, 0).BottomUp()),
+        check(BitmapBuilder(0, 0).BiHeight(INT32_MAX)),
     };
     add("import check verdicts",
-        Zqm(noise, {{5, 3}, {0, 0}, {4, 0}, {INT32_MAX, 0}, {0, INT32_MAX}}), std::move(bitmaps));
+        files.Zqm({{5, 3}, {0, 0}, {4, 0}, {INT32_MAX, 0}, {0, INT32_MAX}}), std::move(bitmaps));
   }
   return cases;
 }
@@ -428,7 +340,7 @@ TEST(Operations, ExportAgreesWithTheReference) {
     CaseFiles files(c);
     for (int k = 0; k < files.table->count; ++k) {
       const TextureEntry& e = files.table->entries[static_cast<std::size_t>(k)];
-      if (e.width < 0 || e.height < 0 || Stride(e.width) * e.height + 1080 > INT32_MAX) continue;
+      if (!FitsBitmapLayout(e.width, e.height)) continue;
       SCOPED_TRACE(RowTitle(k, e));
       const auto exportWith = [&](auto operation, const char* name) {
         CFile source(files.zqm(), CFile::modeRead);
@@ -517,8 +429,8 @@ TEST(Operations, WriteBackAgreesWithTheReference) {
 // Export every texture, stage each export for its own row, save: nothing
 // changes. Run with the real operations and with the reference.
 TEST(Operations, ExportedTexturesWrittenBackLeaveTheFileUnchanged) {
-  Noise noise;
-  const Bytes original = Zqm(noise, {{5, 3}, {4, 4}, {1, 1}, {7, 2}, {0, 2}, {3, 0}});
+  RandomFiles files;
+  const Bytes original = files.Zqm({{5, 3}, {4, 4}, {1, 1}, {7, 2}, {0, 2}, {3, 0}});
   const auto roundTrip = [&](auto exportTexture, auto writeBack) {
     TempDir dir;
     test::WriteFileBytes(dir / "textures.zqm", original);
@@ -541,17 +453,17 @@ TEST(Operations, ExportedTexturesWrittenBackLeaveTheFileUnchanged) {
 
 // The second of three staged bitmaps is gone when the changes are saved.
 TEST(Operations, WriteBackStopsAtAMissingBitmap) {
-  Noise noise;
-  const Bytes original = Zqm(noise, {{4, 2}, {3, 3}, {5, 2}});
+  RandomFiles files;
+  const Bytes original = files.Zqm({{4, 2}, {3, 3}, {5, 2}});
   TempDir dir;
   test::WriteFileBytes(dir / "textures.zqm", original);
   auto table = std::make_unique<TextureTable>();
   LoadTextureDirectory(dir / "textures.zqm", *table);
-  const BitmapShape shapes[] = {TopDown(4, 2), BottomUp(3, 3), BottomUp(5, 2)};
+  const BitmapBuilder shapes[] = {TopDown(4, 2), BottomUp(3, 3), BottomUp(5, 2)};
   for (std::size_t k = 0; k < 3; ++k) {
     table->entries[k].replace = true;
     table->entries[k].replacementPath = dir / ("replacement" + std::to_string(k) + ".bmp");
-    test::WriteFileBytes(table->entries[k].replacementPath, Bitmap(noise, shapes[k]));
+    test::WriteFileBytes(table->entries[k].replacementPath, files.Bitmap(shapes[k]));
   }
   const std::filesystem::path missing = table->entries[1].replacementPath;
 

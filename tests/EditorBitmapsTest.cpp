@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "ZqmBuilder.h"
 
 namespace skinloft {
 namespace {
@@ -23,10 +24,8 @@ test::ProcessResult RunTool(const std::string& program, const std::vector<std::s
 
 // A ZQM file with one texture of the given size, pixels all index 0.
 Bytes OneTextureZqm(Size size) {
-  test::ByteBuilder file;
-  file.Fill(16, 0).U8(1).Fill(7, 0).I32(size.width).I32(size.height).Text("t", 31).U8(0);
-  file.Fill(768, 0x55).Fill(static_cast<std::size_t>(size.width) * size.height, 0).Fill(4, 0);
-  return file.bytes();
+  const std::size_t pixels = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+  return test::ZqmBuilder().Texture(size.width, size.height, Bytes(pixels, '\0')).Build();
 }
 
 // The texture's pixels as red, green, blue, top row first, from its

@@ -8,7 +8,6 @@
 
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -17,10 +16,12 @@
 #include <set>
 #include <stdexcept>
 
+#include "BitmapBuilder.h"
 #include "File.h"
+#include "FileHolder.h"
 #include "TestSupport.h"
-#include "TextureFiles.h"
 #include "TextureSession.h"
+#include "ZqmBuilder.h"
 
 namespace skinloft {
 namespace {
@@ -46,7 +47,7 @@ Bytes AfterWriting(const Bytes& zqm, const std::set<std::size_t>& rows,
   Bytes result = zqm;
   for (std::size_t k : rows) {
     const Bytes pixels = pixelsOf && pixelsOf->first == k ? pixelsOf->second : BitmapRows(k);
-    result = test::Replaced(result, test::DataOffset(kTextures, k), test::BitmapPalette() + pixels);
+    result = test::Replaced(result, test::ZqmBuilder(kTextures).DataOffset(k), test::ColourTablePalette() + pixels);
   }
   return result;
 }
@@ -59,7 +60,7 @@ struct SaveFixture {
     test::WriteFileBytes(zqmPath, zqm);
     session.Open(zqmPath);
     for (std::size_t k = 0; k < kTextures.size(); ++k) {
-      bitmaps.push_back(test::BitmapFile(4, -2, BitmapRows(k)));
+      bitmaps.push_back(test::BitmapBuilder(4, 2).Rows(BitmapRows(k)).Build());
       bitmapPaths.push_back(dir / ("edit" + std::to_string(k) + ".bmp"));
       test::WriteFileBytes(bitmapPaths[k], bitmaps[k]);
       if (staged.count(k) != 0) {
@@ -89,7 +90,7 @@ struct SaveFixture {
 
   TempDir dir;
   std::filesystem::path zqmPath = dir / "game.zqm";
-  Bytes zqm = test::ZqmFile(kTextures);
+  Bytes zqm = test::ZqmBuilder(kTextures).Build();
   TextureSession session;
   SaveOutcome outcome;
   std::vector<Bytes> bitmaps;
@@ -101,49 +102,6 @@ const char kStoppedAtFirst[] = "\n\nNothing was saved: the save stopped at the t
 const char kStoppedAtLater[] =
     "\n\nThe save stopped at the texture t: the textures staged before it were saved, it and "
     "those after it were not.";
-
-// Another process holding a file open, as a second copy of the program
-// would, until the object goes.
-class LockHolder {
- public:
-  explicit LockHolder(const std::filesystem::path& path) {
-    int ready[2];
-    if (::pipe(ready) != 0 || ::pipe(m_release) != 0) throw std::runtime_error("pipe failed");
-    m_child = ::fork();
-    if (m_child < 0) throw std::runtime_error("fork failed");
-    if (m_child == 0) {
-      ::close(ready[0]);
-      int code = 0;
-      try {
-        CFile holder(path, CFile::modeRead);
-        char byte = 0;
-        (void)!::write(ready[1], "r", 1);
-        (void)!::read(m_release[0], &byte, 1);
-      } catch (...) {
-        code = 1;
-      }
-      ::_exit(code);
-    }
-    // Closed here first, so that a holder that fails to open ends the read.
-    ::close(ready[1]);
-    char byte = 0;
-    const ssize_t got = ::read(ready[0], &byte, 1);
-    ::close(ready[0]);
-    if (got != 1) throw std::runtime_error("the holder could not open the file");
-  }
-  ~LockHolder() {
-    (void)!::write(m_release[1], "g", 1);
-    ::waitpid(m_child, nullptr, 0);
-    ::close(m_release[0]);
-    ::close(m_release[1]);
-  }
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
-
- private:
-  pid_t m_child = -1;
-  int m_release[2] = {-1, -1};
-};
 
 TEST(FaultInjection, ADiskFullWhileExportingLeavesTheZqmAsItWas) {
   SaveFixture files({});
@@ -162,8 +120,8 @@ TEST(FaultInjection, ADiskFullWhileExportingLeavesTheZqmAsItWas) {
 // it; rows before it are saved. A row that grew a file truncated since Open
 // (saved all the same, as the user was asked) is cut back to the old end.
 TEST(FaultInjection, ADiskFullWhileSavingLeavesTheRowItStopsAtAsItWas) {
-  const std::uint64_t row0 = test::DataOffset(kTextures, 0);
-  const std::uint64_t row2 = test::DataOffset(kTextures, 2);
+  const std::uint64_t row0 = test::ZqmBuilder(kTextures).DataOffset(0);
+  const std::uint64_t row2 = test::ZqmBuilder(kTextures).DataOffset(2);
   struct Case {
     const char* title;
     std::uint64_t limit;
@@ -213,7 +171,7 @@ TEST(FaultInjection, AZqmHeldByAnotherProcessIsRefusedAtOpenExportAndSave) {
     EXPECT_EQ(error.Text(), text + note) << step;
   };
   {
-    LockHolder holder(files.zqmPath);
+    test::FileHolder holder(files.zqmPath);
     TextureSession another;
     expectSharingViolation("Open", "", [&] { another.Open(files.zqmPath); });
     EXPECT_FALSE(another.IsOpen());

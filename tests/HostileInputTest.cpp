@@ -8,6 +8,7 @@
 #include <climits>
 #include <memory>
 
+#include "BitmapBuilder.h"
 #include "BitmapLayout.h"
 #include "File.h"
 #include "PreviewRaster.h"
@@ -15,8 +16,8 @@
 #include "TestSupport.h"
 #include "TextureDirectory.h"
 #include "TextureExport.h"
-#include "TextureFiles.h"
 #include "WriteBack.h"
+#include "ZqmBuilder.h"
 
 namespace skinloft {
 namespace {
@@ -63,24 +64,20 @@ const HostileSize kHostileSizes[] = {
 };
 
 // The colour the preview gives pixel index p of the record: one of the 16
-// stored pixels, else the file's last byte, 0xCC, which the trailer ends in.
+// stored pixels, else the file's last byte, the filler the trailer ends in.
 Rgb ExpectedColour(std::uint64_t p) {
-  const Bytes palette = test::RecordPalette(0);
-  const auto index = static_cast<std::size_t>(p < 16 ? p : 0xCC);
-  return {static_cast<std::uint8_t>(palette[3 * index]), static_cast<std::uint8_t>(palette[3 * index + 1]),
-          static_cast<std::uint8_t>(palette[3 * index + 2])};
+  return test::PaletteColour(0, p < 16 ? static_cast<int>(p) : test::ZqmBuilder::kFiller);
 }
 
 TEST(HostileInput, SizesAtTheEdgesOfThirtyTwoBitsThroughEveryOperation) {
   for (const HostileSize& c : kHostileSizes) {
     SCOPED_TRACE(c.title);
     TempDir dir;
-    const Bytes zqm = test::ZqmFile({{c.width, c.height, kSixteenPixels}});
+    const Bytes zqm = test::ZqmBuilder().Texture(c.width, c.height, kSixteenPixels).Build();
     test::WriteFileBytes(dir / "h.zqm", zqm);
     // The bitmap declares the texture's sizes top-down; its one stored row
     // is "ABCD" and everything past it is held.
-    const auto topDown = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(c.height));
-    test::WriteFileBytes(dir / "h.bmp", test::BitmapFile(c.width, topDown, "ABCD"));
+    test::BitmapBuilder(c.width, c.height).Rows("ABCD").WriteTo(dir / "h.bmp");
     const TextureEntry entry = test::Entry(c.width, c.height, kDataOffset);
 
     auto table = std::make_unique<TextureTable>();
@@ -142,7 +139,7 @@ TEST(HostileInput, SizesAtTheEdgesOfThirtyTwoBitsThroughEveryOperation) {
     table->entries[0].replacementPath = dir / "h.bmp";
     WriteBackReplacements(dir / "h.zqm", *table);
     EXPECT_TRUE(test::ReadFileBytes(dir / "h.zqm") ==
-                test::Replaced(zqm, kDataOffset, test::BitmapPalette() + Bytes("AB").substr(0, c.writtenPixels)));
+                test::Replaced(zqm, kDataOffset, test::ColourTablePalette() + Bytes("AB").substr(0, c.writtenPixels)));
   }
 }
 
@@ -152,7 +149,7 @@ TEST(HostileInput, SizesAtTheEdgesOfThirtyTwoBitsThroughEveryOperation) {
 // it shows, from a file far shorter.
 TEST(HostileInput, APreviewOfAHugeTextureHoldsOnlyTheVisibleRectangle) {
   TempDir dir;
-  test::WriteFileBytes(dir / "huge.zqm", test::ZqmFile({{46341, 46341, kSixteenPixels}}));
+  test::ZqmBuilder().Texture(46341, 46341, kSixteenPixels).WriteTo(dir / "huge.zqm");
   CFile file(dir / "huge.zqm", CFile::modeRead);
   const PreviewRaster corner = ReadPreviewRaster(file, 46341, 46341, kDataOffset, {46200, 46200, 300, 250});
   ASSERT_EQ(corner.columns, 141);
@@ -179,9 +176,10 @@ TEST(HostileInput, LargeReplacementsAreWrittenWhetherHeldWholeOrStreamed) {
     const std::size_t pixels = std::size_t{kWidth} * static_cast<std::size_t>(height);
     ASSERT_EQ(768 + pixels > kMaxBufferedReplacementBytes, height > 16384);
     TempDir dir;
-    const Bytes zqm = test::ZqmFile({{kWidth, height, kSixteenPixels}});
+    const Bytes zqm = test::ZqmBuilder().Texture(kWidth, height, kSixteenPixels).Build();
     test::WriteFileBytes(dir / "large.zqm", zqm);
-    test::WriteFileBytes(dir / "large.bmp", test::BitmapFile(kWidth, -height, rows));
+    // Only the stored rows, no trailing bytes: the pixels after them are held.
+    test::BitmapBuilder(kWidth, height).Rows(rows).Length(1078 + rows.size()).WriteTo(dir / "large.bmp");
     auto table = std::make_unique<TextureTable>();
     LoadTextureDirectory(dir / "large.zqm", *table);
     table->entries[0].replace = true;
@@ -191,7 +189,7 @@ TEST(HostileInput, LargeReplacementsAreWrittenWhetherHeldWholeOrStreamed) {
     Bytes expectedPixels = rows;
     expectedPixels.resize(pixels, rows.back());
     EXPECT_TRUE(test::ReadFileBytes(dir / "large.zqm") ==
-                test::Replaced(zqm, kDataOffset, test::BitmapPalette() + expectedPixels));
+                test::Replaced(zqm, kDataOffset, test::ColourTablePalette() + expectedPixels));
   }
 }
 
@@ -200,7 +198,7 @@ TEST(HostileInput, DirectoriesLongerThanTheirFileOrPointingBackwards) {
   TempDir dir;
   // Count 255 over a bare 24-byte header: 255 rows of 0 x 0, each record's
   // skip of 773 bytes going on past the end of the file.
-  const Bytes bare = test::ByteBuilder().Fill(16, 'Z').U8(255).Fill(7, 0).bytes();
+  const Bytes bare = test::ZqmBuilder().CountByte(255).Build();
   test::WriteFileBytes(dir / "bare.zqm", bare);
   auto table = std::make_unique<TextureTable>();
   LoadTextureDirectory(dir / "bare.zqm", *table);
@@ -223,19 +221,18 @@ TEST(HostileInput, DirectoriesLongerThanTheirFileOrPointingBackwards) {
   EXPECT_EQ(test::ReadFileBytes(dir / "last.bmp"), Bytes(headers.begin(), headers.end()) + Bytes(1026, '\0'));
   // Its write-back puts the palette at the data offset the directory gave,
   // past the end: the file grows, the gap reading as zeros.
-  test::WriteFileBytes(dir / "empty.bmp", test::BitmapFile(0, 0, ""));
+  test::BitmapBuilder(0, 0).WriteTo(dir / "empty.bmp");
   table->entries[254].replace = true;
   table->entries[254].replacementPath = dir / "empty.bmp";
   WriteBackReplacements(dir / "bare.zqm", *table);
-  EXPECT_TRUE(test::ReadFileBytes(dir / "bare.zqm") == test::Replaced(bare, last.dataOffset, test::BitmapPalette()));
+  EXPECT_TRUE(test::ReadFileBytes(dir / "bare.zqm") == test::Replaced(bare, last.dataOffset, test::ColourTablePalette()));
 
   // -812 x 1: the skip of -39 bytes lands on the record's own start, so
   // every row is the same texture. -1 x 1000: the skip lands before the
   // file's start and the load fails, leaving no row counted.
   const std::pair<std::int32_t, int> backwards[] = {{-812, 3}, {-1000, 0}};
   for (const auto& [width, count] : backwards) {
-    Bytes three = test::ZqmFile({{width, 1, ""}, {1, 1, "x"}});
-    three[16] = 3;
+    const Bytes three = test::ZqmBuilder().Texture(width, 1, "").Texture(1, 1, "x").CountByte(3).Build();
     test::WriteFileBytes(dir / "back.zqm", three);
     try {
       LoadTextureDirectory(dir / "back.zqm", *table);

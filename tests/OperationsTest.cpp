@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "BitmapBuilder.h"
 #include "BitmapLayout.h"
 #include "BlockIo.h"
 #include "File.h"
@@ -17,47 +18,23 @@
 #include "TestSupport.h"
 #include "TextureDirectory.h"
 #include "TextureExport.h"
-#include "TextureFiles.h"
 #include "WriteBack.h"
+#include "ZqmBuilder.h"
 
 namespace skinloft {
 namespace {
 
+using test::BitmapBuilder;
 using test::ByteBuilder;
 using test::Bytes;
 using test::Entry;
 using test::TempDir;
+using test::ZqmBuilder;
+using test::ZqmTexture;
 
-// One texture with a palette whose entry c is (c, 255 - c, c ^ 0x5A), so
-// every entry and every component differs.
-struct Texture {
-  std::int32_t width;
-  std::int32_t height;
-  Bytes pixels;
-};
+Rgb PaletteColour(int c) { return test::PaletteColour(0, c); }
 
-Bytes Palette() {
-  ByteBuilder palette;
-  for (int c = 0; c < 256; ++c) palette.U8(c).U8(255 - c).U8(c ^ 0x5A);
-  return palette.bytes();
-}
-
-Rgb PaletteColour(int c) {
-  return {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(255 - c),
-          static_cast<std::uint8_t>(c ^ 0x5A)};
-}
-
-// A ZQM file of the given textures, all with Palette(); data offsets follow
-// from 24 + 40 and 812 + pixels per record.
-Bytes Zqm(const std::vector<Texture>& textures) {
-  ByteBuilder file;
-  file.Fill(16, 0).U8(static_cast<std::uint8_t>(textures.size())).Fill(7, 0);
-  for (const Texture& texture : textures) {
-    file.I32(texture.width).I32(texture.height).Text("t", 31).U8(0);
-    file.Raw(Palette()).Raw(texture.pixels).Fill(4, 0xCC);
-  }
-  return file.bytes();
-}
+Bytes Zqm(const std::vector<ZqmTexture>& textures) { return ZqmBuilder(textures).Build(); }
 
 Bytes Export(const Bytes& zqm, const TextureEntry& entry) {
   TempDir dir;
@@ -70,12 +47,7 @@ Bytes Export(const Bytes& zqm, const TextureEntry& entry) {
   return test::ReadFileBytes(dir / "out.bmp");
 }
 
-std::uint32_t Le32(const Bytes& bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]) |
-                                    static_cast<unsigned char>(bytes[at + 1]) << 8 |
-                                    static_cast<unsigned char>(bytes[at + 2]) << 16 |
-                                    static_cast<unsigned char>(bytes[at + 3]) << 24);
-}
+std::uint32_t Le32(const Bytes& bytes, std::size_t at) { return test::LoadLE32At(bytes, at); }
 
 TEST(Export, WritesTheHeadersColourTableAndPaddedRows) {
   struct Case {
@@ -141,14 +113,12 @@ TEST(Export, RefusesSizesABitmapCannotDescribeAndTheOpenZqmAsTarget) {
             "The bitmap cannot be saved over the open ZQM file. Choose another file name.");
 }
 
-// A bitmap header of 34 bytes with the given fields, the rest zero.
-Bytes BitmapHeader(std::int32_t width, std::int32_t height, std::uint16_t bits = 8,
+// The first 34 bytes of a bitmap: the fields the check reads.
+Bytes BitmapHeader(std::int32_t width, std::int32_t biHeight, std::uint16_t bits = 8,
                    std::int32_t infoSize = 40, std::int32_t offBits = 1078,
                    std::int32_t compression = 0) {
-  return ByteBuilder()
-      .Raw("BM").U32(0).U32(0).I32(offBits).I32(infoSize).I32(width).I32(height)
-      .U16(1).U16(bits).I32(compression)
-      .bytes();
+  return BitmapBuilder(width, 1).BiHeight(biHeight).BitCount(bits).HeaderSize(infoSize)
+      .PixelOffset(offBits).Compression(compression).Length(34).Build();
 }
 
 TEST(ReplacementCheck, ComparesSizeDepthAndWhatTheWriteBackCanRead) {
@@ -260,25 +230,21 @@ TEST(PreviewRaster, SizesOfZeroOrLessGiveNothingAndHugeOnesOnlyTheVisiblePart) {
   EXPECT_EQ(huge.rows, 250);
   EXPECT_EQ(huge.At(0, 0), PaletteColour('a'));
   // Past the end of the file: the file's last byte, the record's trailer.
-  EXPECT_EQ(huge.At(299, 249), PaletteColour(0xCC));
+  EXPECT_EQ(huge.At(299, 249), PaletteColour(ZqmBuilder::kFiller));
 
   // Rows further down than a file position can go on most file systems
   // (2^21 rows of 2^23 bytes: 16 TiB) are past the end all the same.
   const PreviewRaster far = Raster(zqm, 1 << 23, 1 << 23, {0, (1 << 21) + 1, 4, 4});
   ASSERT_EQ(far.pixels.size(), 16u);
-  for (const Rgb& pixel : far.pixels) EXPECT_EQ(pixel, PaletteColour(0xCC));
+  for (const Rgb& pixel : far.pixels) EXPECT_EQ(pixel, PaletteColour(ZqmBuilder::kFiller));
 }
 
-// A bitmap with a colour table of entries colourTable at 14 + infoSize and
-// the pixel rows at offBits; the table's entry c is (blue c, green 2c, red 3c).
-Bytes Bitmap(std::int32_t width, std::int32_t height, std::int32_t infoSize, int entries,
+// A bitmap of width x |biHeight| with entries colour-table entries after a
+// header of infoSize bytes and the stored rows at offBits.
+Bytes Bitmap(std::int32_t width, std::int32_t biHeight, std::int32_t infoSize, int entries,
              std::int32_t offBits, const Bytes& rows) {
-  ByteBuilder file;
-  file.Raw("BM").U32(0).U32(0).I32(offBits).I32(infoSize).I32(width).I32(height).U16(1).U16(8);
-  file.Fill(static_cast<std::size_t>(14 + infoSize) - file.size(), 0);
-  for (int c = 0; c < entries; ++c) file.U8(c).U8(2 * c).U8(3 * c).U8(0xEE);
-  file.Fill(static_cast<std::size_t>(offBits) - file.size(), 0xDD);
-  return file.Raw(rows).bytes();
+  return BitmapBuilder(width, biHeight < 0 ? -biHeight : biHeight).BiHeight(biHeight).HeaderSize(infoSize)
+      .Entries(entries).PixelOffset(offBits).Rows(rows).Build();
 }
 
 struct WriteBackResult {
@@ -416,11 +382,9 @@ TEST(WriteBack, RowsFarPastTheEndOfTheBitmapAreHeldPixelsAndNeverSought) {
   constexpr std::int32_t kWidth = 65536;
   constexpr std::int32_t kHeight = (1 << 30) + 1;
   TempDir dir;
-  ByteBuilder zqm;
-  zqm.Fill(16, 0).U8(1).Fill(7, 0).I32(kWidth).I32(kHeight).Text("far", 31).U8(0);
-  zqm.Fill(768, 0x11).Fill(kWidth, 0x22).Fill(4, 0);
-  test::WriteFileBytes(dir / "far.zqm", zqm.bytes());
-  test::WriteFileBytes(dir / "far.bmp", Bitmap(kWidth, kHeight, 40, 256, 1078, ""));
+  const Bytes zqm = ZqmBuilder().Texture(kWidth, kHeight, Bytes(kWidth, 0x22)).Build();
+  test::WriteFileBytes(dir / "far.zqm", zqm);
+  BitmapBuilder(kWidth, kHeight).BottomUp().Rows("").Length(1078).WriteTo(dir / "far.bmp");
 
   auto table = std::make_unique<TextureTable>();
   LoadTextureDirectory(dir / "far.zqm", *table);

@@ -7,12 +7,15 @@
 #include "File.h"
 #include "TestSupport.h"
 #include "TextureDirectory.h"
+#include "ZqmBuilder.h"
 
 namespace skinloft {
 namespace {
 
 using test::ByteBuilder;
+using test::Bytes;
 using test::TempDir;
+using test::ZqmBuilder;
 
 struct Record {
   std::int32_t width;
@@ -21,19 +24,12 @@ struct Record {
 };
 
 // A header with the given count byte and the records, each complete with
-// palette, pixels and trailer unless the file is cut afterwards.
-ByteBuilder Zqm(std::uint8_t count, const std::vector<Record>& records) {
-  ByteBuilder file;
-  file.Fill(16, 0xEE).U8(count).Fill(7, 0xEE);
-  for (const Record& record : records) {
-    file.I32(record.width).I32(record.height).Text(record.nameField, 31).U8(0xEE);
-    // The pixel count as the format computes it: a 32-bit product that wraps.
-    const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(record.width) *
-                                                   static_cast<std::uint32_t>(record.height));
-    const std::size_t pixels = product > 0 ? static_cast<std::size_t>(product) : 0;
-    file.Fill(768 + pixels, 0x11).Fill(4, 0xEE);
-  }
-  return file;
+// palette, pixels and trailer.
+Bytes Zqm(std::uint8_t count, const std::vector<Record>& records) {
+  ZqmBuilder file;
+  file.CountByte(count);
+  for (const Record& record : records) file.Texture(record.width, record.height, {}, record.nameField);
+  return file.Build();
 }
 
 struct Row {
@@ -45,7 +41,7 @@ struct Row {
 
 struct DirectoryCase {
   std::string title;
-  test::Bytes file;
+  Bytes file;
   int count;
   std::vector<Row> firstRows;  // compared with rows 0, 1, ...
   std::optional<Row> lastRow;  // compared with row count - 1
@@ -54,42 +50,41 @@ struct DirectoryCase {
 std::vector<DirectoryCase> DirectoryCases() {
   const std::string name31(31, 'N');
   std::vector<DirectoryCase> cases;
-  cases.push_back({"count 0", Zqm(0, {{4, 4, "unread"}}).bytes(), 0, {}, {}});
+  cases.push_back({"count 0", Zqm(0, {{4, 4, "unread"}}), 0, {}, {}});
   cases.push_back({"file shorter than the count byte", test::Bytes(16, '\x05'), 0, {}, {}});
   cases.push_back({"two records of 2x3 and 4x4",
-                   Zqm(2, {{2, 3, "first"}, {4, 4, "second"}}).bytes(),
+                   Zqm(2, {{2, 3, "first"}, {4, 4, "second"}}),
                    2,
                    {{2, 3, "first", 64}, {4, 4, "second", 882}},
                    {}});
   cases.push_back({"names: all 31 bytes, cut at the first zero, empty",
-                   Zqm(3, {{1, 1, name31}, {1, 1, std::string("ab\0cd", 5)}, {1, 1, ""}}).bytes(),
+                   Zqm(3, {{1, 1, name31}, {1, 1, std::string("ab\0cd", 5)}, {1, 1, ""}}),
                    3,
                    {{1, 1, name31, 64}, {1, 1, "ab", 64 + 813}, {1, 1, "", 64 + 2 * 813}},
                    {}});
   cases.push_back({"zero and negative sizes occupy 812 bytes",
-                   Zqm(3, {{0, 9, "a"}, {9, 0, "b"}, {-3, 0, "c"}}).bytes(),
+                   Zqm(3, {{0, 9, "a"}, {9, 0, "b"}, {-3, 0, "c"}}),
                    3,
                    {{0, 9, "a", 64}, {9, 0, "b", 64 + 812}, {-3, 0, "c", 64 + 2 * 812}},
                    {}});
   cases.push_back({"a product that wraps to 0 skips 812 bytes",
-                   Zqm(2, {{0x10000, 0x10000, "wrap"}, {0, 0, "next"}}).bytes(),
+                   Zqm(2, {{0x10000, 0x10000, "wrap"}, {0, 0, "next"}}),
                    2,
                    {{0x10000, 0x10000, "wrap", 64}, {0, 0, "next", 64 + 812}},
                    {}});
   // width * height + 773 = -39 steps back to the record's own start.
   cases.push_back({"a skip that goes backwards reads the same record again",
-                   Zqm(3, {{-812, 1, "loop"}}).bytes(),
+                   Zqm(3, {{-812, 1, "loop"}}),
                    3,
                    {{-812, 1, "loop", 64}, {-812, 1, "loop", 64}, {-812, 1, "loop", 64}},
                    {}});
   {
     // The file ends inside record 1's name: 5 name bytes arrive over the
     // buffer still holding record 0's name.
-    ByteBuilder cut = Zqm(4, {{2, 2, "longname_zero"}});
-    cut.I32(7).I32(8).Raw("short");
+    const Bytes cut = Zqm(4, {{2, 2, "longname_zero"}}) + ByteBuilder().I32(7).I32(8).Raw("short").bytes();
     const std::uint64_t end = cut.size();
     cases.push_back({"a directory longer than its file",
-                     cut.bytes(),
+                     cut,
                      4,
                      {{2, 2, "longname_zero", 64},
                       {7, 8, "shortame_zero", end + 1},
@@ -97,7 +92,7 @@ std::vector<DirectoryCase> DirectoryCases() {
                      Row{0, 0, "shortame_zero", end + 7 * 8 + 773 + 773 + 1}});
   }
   cases.push_back({"count 255 over a bare header",
-                   ByteBuilder().Fill(16, 0).U8(255).Fill(7, 0).bytes(),
+                   ZqmBuilder().CountByte(255).Build(),
                    255,
                    {{0, 0, "", 25}, {0, 0, "", 24 + 773 + 1}},
                    Row{0, 0, "", 24 + 254 * 773 + 1}});
@@ -151,9 +146,9 @@ TEST(TextureDirectory, LoadsEachCaseOfTheTable) {
 TEST(TextureDirectory, ALoadClearsTheStagingOfTheRowsItFillsOnly) {
   TempDir dir;
   std::vector<Record> ten(10, Record{1, 1, "t"});
-  test::WriteFileBytes(dir / "ten.zqm", Zqm(10, ten).bytes());
-  test::WriteFileBytes(dir / "five.zqm", Zqm(5, {ten.begin(), ten.begin() + 5}).bytes());
-  test::WriteFileBytes(dir / "eight.zqm", Zqm(8, {ten.begin(), ten.begin() + 8}).bytes());
+  test::WriteFileBytes(dir / "ten.zqm", Zqm(10, ten));
+  test::WriteFileBytes(dir / "five.zqm", Zqm(5, {ten.begin(), ten.begin() + 5}));
+  test::WriteFileBytes(dir / "eight.zqm", Zqm(8, {ten.begin(), ten.begin() + 8}));
 
   auto table = std::make_unique<TextureTable>();
   LoadTextureDirectory(dir / "ten.zqm", *table);
@@ -173,9 +168,9 @@ TEST(TextureDirectory, ALoadClearsTheStagingOfTheRowsItFillsOnly) {
 
 TEST(TextureDirectory, AFailedLoadLeavesNoRowOfTheEarlierFileCounted) {
   TempDir dir;
-  test::WriteFileBytes(dir / "good.zqm", Zqm(3, {{1, 1, "a"}, {1, 1, "b"}, {1, 1, "c"}}).bytes());
+  test::WriteFileBytes(dir / "good.zqm", Zqm(3, {{1, 1, "a"}, {1, 1, "b"}, {1, 1, "c"}}));
   // Record 1's skip is -1000 + 773: back past the start of the file.
-  test::WriteFileBytes(dir / "bad.zqm", Zqm(3, {{1, 1, "ok"}, {-1, 1000, "back"}}).bytes());
+  test::WriteFileBytes(dir / "bad.zqm", Zqm(3, {{1, 1, "ok"}, {-1, 1000, "back"}}));
 
   auto table = std::make_unique<TextureTable>();
   LoadTextureDirectory(dir / "good.zqm", *table);
@@ -198,7 +193,7 @@ TEST(TextureDirectory, AFailedLoadLeavesNoRowOfTheEarlierFileCounted) {
 
 TEST(TextureDirectory, FailuresToOpenLeaveCountZeroAndTheRowsAsTheyWere) {
   TempDir dir;
-  test::WriteFileBytes(dir / "good.zqm", Zqm(1, {{2, 2, "kept"}}).bytes());
+  test::WriteFileBytes(dir / "good.zqm", Zqm(1, {{2, 2, "kept"}}));
   auto table = std::make_unique<TextureTable>();
   LoadTextureDirectory(dir / "good.zqm", *table);
 
@@ -226,7 +221,7 @@ TEST(TextureDirectory, AFileThatMayBeReadButNotWrittenIsAccessDenied) {
   TempDir dir;
   std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec,
                                std::filesystem::perm_options::add);
-  test::WriteFileBytes(dir / "ro.zqm", Zqm(1, {{1, 1, "a"}}).bytes());
+  test::WriteFileBytes(dir / "ro.zqm", Zqm(1, {{1, 1, "a"}}));
   std::filesystem::permissions(dir / "ro.zqm", std::filesystem::perms::owner_read |
                                                    std::filesystem::perms::others_read);
   const int status = test::RunInChild([&] {

@@ -6,26 +6,27 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "TextureFiles.h"
+#include "BitmapBuilder.h"
+#include "TestSupport.h"
 #include "TextureSession.h"
+#include "ZqmBuilder.h"
 
 namespace skinloft {
 namespace {
 
-using test::BitmapFile;
-using test::BitmapPalette;
+using test::BitmapBuilder;
 using test::Bytes;
-using test::DataOffset;
+using test::ColourTablePalette;
 using test::ReadFileBytes;
 using test::Replaced;
 using test::WriteFileBytes;
-using test::ZqmFile;
+using test::ZqmBuilder;
 using test::ZqmTexture;
 
 const std::vector<ZqmTexture> kThree = {{4, 2, "abcdefgh"}, {2, 2, "ijkl"}, {4, 2, "mnopqrst"}};
 
 // A 4 x 2 bitmap stored top-down: its pixels in file order are the texture's.
-Bytes Bitmap4x2(const Bytes& pixels = "ABCDEFGH") { return BitmapFile(4, -2, pixels); }
+Bytes Bitmap4x2(const Bytes& pixels = "ABCDEFGH") { return BitmapBuilder(4, 2).Rows(pixels).Build(); }
 
 // The same bitmap as an editor working in RGB saves it again: 24 bits per pixel.
 Bytes AsTrueColour(Bytes bitmap) {
@@ -42,7 +43,7 @@ void Touch(const std::filesystem::path& path) {
 class Session : public testing::Test {
  protected:
   std::filesystem::path Zqm(const std::string& name, const std::vector<ZqmTexture>& textures) {
-    WriteFileBytes(m_dir / name, ZqmFile(textures));
+    ZqmBuilder(textures).WriteTo(m_dir / name);
     return m_dir / name;
   }
   std::filesystem::path File(const std::string& name, const Bytes& bytes) {
@@ -51,7 +52,7 @@ class Session : public testing::Test {
   }
   // What a Save of bitmap into row k of kThree leaves.
   static Bytes WithRow(const Bytes& file, std::size_t k, const Bytes& pixels) {
-    return Replaced(file, DataOffset(kThree, k), BitmapPalette() + pixels);
+    return Replaced(file, ZqmBuilder(kThree).DataOffset(k), ColourTablePalette() + pixels);
   }
 
   test::TempDir m_dir;
@@ -168,7 +169,7 @@ TEST_F(Session, AFileWithAnotherDirectoryOnDiskIsNotWritten) {
     TextureSession session;
     session.Open(zqm);
     session.Stage(2, File("c.bmp", Bitmap4x2()));
-    const Bytes onDisk = ZqmFile(swapped.onDisk);
+    const Bytes onDisk = ZqmBuilder(swapped.onDisk).Build();
     WriteFileBytes(zqm, onDisk);
 
     const SaveOutcome outcome = session.Save(ChangedFile::saveAnyway);
@@ -192,7 +193,7 @@ TEST_F(Session, AFileChangedOnDiskWithTheSameTexturesIsSavedOnlyWhenTheUserSaysS
        [](const std::filesystem::path& zqm) {
          std::vector<ZqmTexture> edited = kThree;
          edited[1].pixels = "IJKL";
-         WriteFileBytes(zqm, ZqmFile(edited));
+         ZqmBuilder(edited).WriteTo(zqm);
          Touch(zqm);
        }},
       {"a copy in its place",
@@ -216,7 +217,7 @@ TEST_F(Session, AFileChangedOnDiskWithTheSameTexturesIsSavedOnlyWhenTheUserSaysS
     EXPECT_EQ(session.Save(ChangedFile::ask).kind, SaveOutcome::fileTouched);
     EXPECT_EQ(ReadFileBytes(zqm), onDisk);
     EXPECT_EQ(session.Save(ChangedFile::saveAnyway).kind, SaveOutcome::saved);
-    EXPECT_EQ(ReadFileBytes(zqm), Replaced(onDisk, DataOffset(kThree, 0), BitmapPalette() + "ABCDEFGH"));
+    EXPECT_EQ(ReadFileBytes(zqm), Replaced(onDisk, ZqmBuilder(kThree).DataOffset(0), ColourTablePalette() + "ABCDEFGH"));
     // Its own Save is the state the session knows now: no question the next time.
     EXPECT_EQ(session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
   }

@@ -19,49 +19,33 @@
 #include "GuiSupport.h"
 #include "PreviewArea.h"
 #include "SampleZqm.h"
+#include "BitmapBuilder.h"
 #include "TestSupport.h"
-#include "TextureFiles.h"
+#include "ZqmBuilder.h"
 #include "Text.h"
 #include "TextureToolDlg.h"
 
 namespace skinloft {
 namespace {
 
-using test::ByteBuilder;
 using test::Bytes;
+using test::ZqmBuilder;
+using test::ZqmTexture;
 using test::ExpectMessageBox;
 using test::RunModal;
 using test::TempDir;
 
-struct Texture {
-  std::string name;
-  std::int32_t width;
-  std::int32_t height;
-  Bytes pixels;
-};
-
-// Palette entry c of texture t is (c, t * 40, 255 - c).
-Bytes Zqm(const std::vector<Texture>& textures) {
-  ByteBuilder file;
-  file.Fill(16, 0).U8(static_cast<std::uint8_t>(textures.size())).Fill(7, 0);
-  for (std::size_t t = 0; t < textures.size(); ++t) {
-    const Texture& texture = textures[t];
-    file.I32(texture.width).I32(texture.height).Text(texture.name, 31).U8(0);
-    for (int c = 0; c < 256; ++c) file.U8(c).U8(static_cast<std::uint8_t>(t * 40)).U8(255 - c);
-    file.Raw(texture.pixels).Fill(4, 0);
-  }
-  return file.bytes();
-}
-
-std::vector<Texture> Textures(int count) {
-  std::vector<Texture> textures;
-  for (int k = 0; k < count; ++k) textures.push_back({"tex" + std::to_string(k), 4, 2, "abcdefgh"});
+std::vector<ZqmTexture> Textures(int count) {
+  std::vector<ZqmTexture> textures;
+  for (int k = 0; k < count; ++k) textures.push_back({4, 2, "abcdefgh", "tex" + std::to_string(k)});
   return textures;
 }
 
+Bytes Zqm(const std::vector<ZqmTexture>& textures) { return ZqmBuilder(textures).Build(); }
+
 wxColour Colour(int texture, int c) {
-  return wxColour(static_cast<unsigned char>(c), static_cast<unsigned char>(texture * 40),
-                  static_cast<unsigned char>(255 - c));
+  const Rgb colour = test::PaletteColour(static_cast<std::size_t>(texture), c);
+  return wxColour(colour.red, colour.green, colour.blue);
 }
 
 class Commands : public testing::Test {
@@ -211,7 +195,7 @@ TEST_F(Commands, AFailedOpenChangesNothing) {
   RunModal(m_dialog, [this] {
     test::WriteFileBytes(m_dir / "good.zqm", Zqm(Textures(2)));
     const Bytes before = test::ReadFileBytes(m_dir / "good.zqm");
-    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapFile(4, -2, "ABCDEFGH"));
+    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
     Open(m_dir / "good.zqm");
     Select(1);
     Import(m_dir / "edit.bmp");
@@ -232,7 +216,7 @@ TEST_F(Commands, AFailedOpenChangesNothing) {
     Save();
     const std::uint64_t row1 = 24 + 812 + 8 + 40;
     EXPECT_EQ(test::ReadFileBytes(m_dir / "good.zqm"),
-              test::Replaced(before, row1, test::BitmapPalette() + "ABCDEFGH"));
+              test::Replaced(before, row1, test::ColourTablePalette() + "ABCDEFGH"));
     m_dialog.EndModal(wxID_CANCEL);
   });
 }
@@ -241,10 +225,10 @@ TEST_F(Commands, SelectingShowsTheDetailsAndTheTextureAtItsTrueSize) {
   RunModal(m_dialog, [this] {
     // The record of negative height skips backwards over the one before it,
     // so it comes last and after a large one.
-    std::vector<Texture> textures = {{"six colours", 3, 2, Bytes("\0\1\2\3\4\5", 6)},
-                                     {"caf\xE9", 0, 0, ""},
-                                     {"large", 64, 64, Bytes(64 * 64, '\7')},
-                                     {"upside", 64, -64, ""}};
+    std::vector<ZqmTexture> textures = {{3, 2, Bytes("\0\1\2\3\4\5", 6), "six colours"},
+                                     {0, 0, "", "caf\xE9"},
+                                     {64, 64, Bytes(64 * 64, '\7'), "large"},
+                                     {64, -64, "", "upside"}};
     test::WriteFileBytes(m_dir / "t.zqm", Zqm(textures));
     Open(m_dir / "t.zqm");
 
@@ -297,8 +281,8 @@ TEST_F(Commands, ADeletedZqmFileIsReportedWhenATextureIsSelected) {
 TEST_F(Commands, AfterOpenTheCommandsActOnTheHighlightedFirstRow) {
   RunModal(m_dialog, [this] {
     test::WriteFileBytes(m_dir / "four.zqm", Zqm(Textures(4)));
-    test::WriteFileBytes(m_dir / "other.zqm", Zqm({{"first", 2, 1, "AB"}, {"b", 2, 1, "CD"},
-                                                  {"c", 2, 1, "EF"}, {"d", 2, 1, "GH"}}));
+    test::WriteFileBytes(m_dir / "other.zqm", Zqm({{2, 1, "AB", "first"}, {2, 1, "CD", "b"},
+                                                  {2, 1, "EF", "c"}, {2, 1, "GH", "d"}}));
     Open(m_dir / "four.zqm");
     Select(3);
     Open(m_dir / "other.zqm");
@@ -328,8 +312,8 @@ TEST_F(Commands, AFileWithoutTexturesLeavesExportImportAndClearNothingToActOn) {
 
 TEST_F(Commands, ExportImportAndSaveOfAnUnchangedTextureLeaveTheFileIdentical) {
   RunModal(m_dialog, [this] {
-    std::vector<Texture> textures = {{"a", 3, 3, "123456789"}, {"b", 4, 2, "abcdefgh"},
-                                     {"c", 5, 1, "vwxyz"}};
+    std::vector<ZqmTexture> textures = {{3, 3, "123456789", "a"}, {4, 2, "abcdefgh", "b"},
+                                     {5, 1, "vwxyz", "c"}};
     test::WriteFileBytes(m_dir / "t.zqm", Zqm(textures));
     const Bytes before = test::ReadFileBytes(m_dir / "t.zqm");
     Open(m_dir / "t.zqm");
@@ -355,7 +339,7 @@ TEST_F(Commands, ExportImportAndSaveOfAnUnchangedTextureLeaveTheFileIdentical) {
 
 TEST_F(Commands, ARefusedBitmapKeepsTheEarlierStaging) {
   RunModal(m_dialog, [this] {
-    test::WriteFileBytes(m_dir / "t.zqm", Zqm({{"a", 4, 2, "abcdefgh"}, {"b", 8, 1, "abcdefgh"}}));
+    test::WriteFileBytes(m_dir / "t.zqm", Zqm({{4, 2, "abcdefgh", "a"}, {8, 1, "abcdefgh", "b"}}));
     Open(m_dir / "t.zqm");
     Select(0);
     Export(m_dir / "a.bmp");
@@ -472,12 +456,12 @@ TEST_F(Commands, SaveWritesOnlyIntoTheFileThatWasOpened) {
   RunModal(m_dialog, [this] {
     const auto zqm = m_dir / "t.zqm";
     test::WriteFileBytes(zqm, Zqm(Textures(3)));
-    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapFile(4, -2, "ABCDEFGH"));
+    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
     Open(zqm);
     Import(m_dir / "edit.bmp");
 
     // Another program writes a pixel of texture 2: the same directory.
-    const Bytes touched = Zqm({Textures(3)[0], Textures(3)[1], {"tex2", 4, 2, "zbcdefgh"}});
+    const Bytes touched = Zqm({Textures(3)[0], Textures(3)[1], {4, 2, "zbcdefgh", "tex2"}});
     test::WriteFileBytes(zqm, touched);
     std::filesystem::last_write_time(zqm, std::filesystem::last_write_time(zqm) + std::chrono::seconds(1));
     const wxString question = FromPath(zqm) +
@@ -489,7 +473,7 @@ TEST_F(Commands, SaveWritesOnlyIntoTheFileThatWasOpened) {
     wxTEST_DIALOG(Command(IDC_SAVE), test::ExpectQuestion(question, &m_dialog, wxID_YES),
                   ExpectMessageBox("The changes have been saved!", wxTheApp->GetAppName(),
                                    wxICON_INFORMATION, &m_dialog));
-    EXPECT_EQ(test::ReadFileBytes(zqm), test::Replaced(touched, 64, test::BitmapPalette() + "ABCDEFGH"));
+    EXPECT_EQ(test::ReadFileBytes(zqm), test::Replaced(touched, 64, test::ColourTablePalette() + "ABCDEFGH"));
 
     // Another ZQM file in its place: a directory of its own.
     const Bytes other = Zqm(Textures(2));
@@ -520,7 +504,7 @@ TEST_F(Commands, StagedReplacementsAreNotDroppedWithoutAsking) {
       {"closing the window", wxID_CANCEL, [](CTextureToolDlg& dialog) { dialog.Close(); }},
   };
   test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(2)));
-  test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapFile(4, -2, "ABCDEFGH"));
+  test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
   for (const auto& close : closes) {
     SCOPED_TRACE(close.how);
     CTextureToolDlg dialog;
@@ -562,7 +546,7 @@ TEST_F(Commands, ACloseAskedForWhileSavingWaitsUntilTheSaveHasEnded) {
   const int result = RunModal(m_dialog, [this] {
     test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(3)));
     const Bytes before = test::ReadFileBytes(m_dir / "t.zqm");
-    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapFile(4, -2, "ABCDEFGH"));
+    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
     Open(m_dir / "t.zqm");
     Import(m_dir / "edit.bmp");
     // The window manager's close arrives while the progress is shown.
@@ -570,7 +554,7 @@ TEST_F(Commands, ACloseAskedForWhileSavingWaitsUntilTheSaveHasEnded) {
     Save();
     EXPECT_TRUE(m_dialog.IsModal());
     EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"),
-              test::Replaced(before, 64, test::BitmapPalette() + "ABCDEFGH"));
+              test::Replaced(before, 64, test::ColourTablePalette() + "ABCDEFGH"));
     test::Settle(100);  // then it is carried out
     EXPECT_FALSE(m_dialog.IsModal());
   });
@@ -583,7 +567,7 @@ TEST_F(Commands, ACloseAskedForWhileSavingWaitsUntilTheSaveHasEnded) {
 TEST_F(Commands, ACloseAskedForWhileASaveFailsIsDropped) {
   RunModal(m_dialog, [this] {
     test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(3)));
-    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapFile(4, -2, "ABCDEFGH"));
+    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
     Open(m_dir / "t.zqm");
     Import(m_dir / "edit.bmp");
     Select(2);

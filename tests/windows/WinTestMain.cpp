@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "WinTestSupport.h"
+#include "FileHolder.h"
 
 int main(int argc, char** argv) {
   // The path comes from the wide command line: the narrow arguments lose
