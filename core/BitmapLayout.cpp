@@ -47,6 +47,20 @@ bool IsTopDown(std::int32_t biHeight, std::int32_t height) {
   return static_cast<std::uint32_t>(biHeight) == 0u - static_cast<std::uint32_t>(height);
 }
 
+void ConvertColourTable(const unsigned char* from, std::size_t got, ColourLayout fromLayout,
+                        unsigned char* to, ColourLayout toLayout, std::size_t entries) {
+  const std::array<std::size_t, 3> fromPlaces = {fromLayout.red, fromLayout.green, fromLayout.blue};
+  const std::array<std::size_t, 3> toPlaces = {toLayout.red, toLayout.green, toLayout.blue};
+  std::array<unsigned char, 3> held{};  // red, green, blue
+  for (std::size_t entry = 0; entry < entries; ++entry) {
+    for (std::size_t component = 0; component < 3; ++component) {
+      const std::size_t at = fromLayout.entryBytes * entry + fromPlaces[component];
+      if (at < got) held[component] = from[at];
+      to[toLayout.entryBytes * entry + toPlaces[component]] = held[component];
+    }
+  }
+}
+
 BitmapReadLayout ReadLayoutFor(const BitmapHeaderFields& fields, std::int32_t textureHeight) {
   BitmapReadLayout layout;
   layout.colourTableOffset = std::int64_t{kFileHeaderBytes} + fields.biSize;

@@ -54,6 +54,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace skinloft {
@@ -110,6 +111,25 @@ struct BitmapReadLayout {
   bool topDown;
 };
 BitmapReadLayout ReadLayoutFor(const BitmapHeaderFields& fields, std::int32_t textureHeight);
+
+// Where the components of a palette entry lie: a ZQM palette entry is red,
+// green, blue; a bitmap colour-table entry is blue, green, red and one byte
+// more.
+struct ColourLayout {
+  std::size_t entryBytes;
+  std::size_t red, green, blue;
+};
+inline constexpr ColourLayout kZqmPaletteLayout{3, 0, 1, 2};
+inline constexpr ColourLayout kColourTableLayout{4, 2, 1, 0};
+
+// Copies the first entries entries of from, of which only the first got
+// bytes arrived from a file, into to, each component to its place in the
+// other layout; bytes of to that no component fills are left as they are.
+// A component missing from a table cut short repeats the same component of
+// the entry before it (0 for the first), as three one-byte holders reading
+// the table would give.
+void ConvertColourTable(const unsigned char* from, std::size_t got, ColourLayout fromLayout,
+                        unsigned char* to, ColourLayout toLayout, std::size_t entries);
 
 // True when biHeight = -height in 32-bit two's complement (which also holds
 // for height 0 and biHeight 0).

@@ -12,13 +12,6 @@
 
 namespace skinloft {
 
-void ReadHeld(CFile& file, unsigned char* out, std::size_t count, unsigned char& holder) {
-  if (count == 0) return;
-  const std::size_t got = file.Read(out, count);
-  if (got > 0) holder = out[got - 1];
-  std::fill(out + got, out + count, holder);
-}
-
 LargeBuffer AllocateLargeBuffer(std::size_t size) {
 #ifdef __linux__
   constexpr std::size_t kHugePage = 2 * 1024 * 1024;
@@ -36,72 +29,50 @@ LargeBuffer AllocateLargeBuffer(std::size_t size) {
   return LargeBuffer(static_cast<unsigned char*>(bytes));
 }
 
-SequentialHeldReader::SequentialHeldReader(CFile& file) : m_file(file), m_buffer(kBlockBytes) {}
+FileReader::FileReader(CFile& file, Order order)
+    : m_file(file), m_order(order), m_length(file.GetLength()), m_window(order == scattered ? 0 : kWindowBytes) {}
 
-void SequentialHeldReader::Next(unsigned char* out, std::size_t count) {
-  while (count > 0) {
-    if (m_next == m_end) {
-      if (m_atEnd) {
-        std::fill(out, out + count, m_holder);
-        return;
-      }
-      m_end = m_file.Read(m_buffer.data(), m_buffer.size());
-      m_next = 0;
-      // A short read only happens at the end of the file; later reads would
-      // return nothing, so none are made.
-      m_atEnd = m_end < m_buffer.size();
-      continue;
-    }
-    const std::size_t take = std::min(count, m_end - m_next);
-    std::memcpy(out, m_buffer.data() + m_next, take);
-    m_next += take;
-    m_holder = out[take - 1];
-    out += take;
-    count -= take;
-  }
-}
-
-WindowedHeldReader::WindowedHeldReader(CFile& file, Direction direction)
-    : m_file(file), m_direction(direction), m_window(kWindowBytes) {}
-
-void WindowedHeldReader::ReadAt(std::int64_t offset, unsigned char* out, std::size_t count,
-                                unsigned char& holder) {
+std::size_t FileReader::ReadAt(std::int64_t offset, unsigned char* out, std::size_t count) {
+  if (offset < 0) m_file.Seek(offset, CFile::begin);  // fails: before the start
+  if (count == 0 || static_cast<std::uint64_t>(offset) >= m_length) return 0;
   if (count > m_window.size()) {
     m_file.Seek(offset, CFile::begin);
-    ReadHeld(m_file, out, count, holder);
-    return;
+    return m_file.Read(out, count);
   }
   if (!Holds(offset, count)) Load(offset, count);
   const auto skip = static_cast<std::uint64_t>(offset - m_start);
   const std::size_t got = skip >= m_valid ? 0 : std::min<std::size_t>(count, m_valid - skip);
-  if (got > 0) {
-    std::memcpy(out, m_window.data() + skip, got);
-    holder = out[got - 1];
-  }
+  std::memcpy(out, m_window.data() + skip, got);
+  return got;
+}
+
+void FileReader::ReadHeldAt(std::int64_t offset, unsigned char* out, std::size_t count, unsigned char& holder) {
+  const std::size_t got = ReadAt(offset, out, count);
+  if (got > 0) holder = out[got - 1];
   std::fill(out + got, out + count, holder);
 }
 
-// Bytes past the file's end count as held when the window reached that end.
-bool WindowedHeldReader::Holds(std::int64_t offset, std::size_t count) const {
+// Bytes past the file's end count as held when the window reaches that end.
+bool FileReader::Holds(std::int64_t offset, std::size_t count) const {
   if (!m_loaded || offset < m_start) return false;
   const auto skip = static_cast<std::uint64_t>(offset - m_start);
-  return m_endsTheFile || skip + count <= m_valid;
+  const bool endsTheFile = static_cast<std::uint64_t>(m_start) + m_valid >= m_length;
+  return endsTheFile || skip + count <= m_valid;
 }
 
-void WindowedHeldReader::Load(std::int64_t offset, std::size_t count) {
+void FileReader::Load(std::int64_t offset, std::size_t count) {
   // Going backward, the window ends with the piece, so that the rows before
   // it come next; a piece after the window continues a wide row forward.
   const bool continuesForward = m_loaded && offset >= m_start;
   std::int64_t start = offset;
-  if (m_direction == backward && !continuesForward && offset > 0) {
+  if (m_order == backward && !continuesForward && offset > 0) {
     const auto reach = static_cast<std::int64_t>(m_window.size() - count);
     start = offset > reach ? offset - reach : 0;
   }
   m_loaded = false;
-  m_file.Seek(start, CFile::begin);  // a negative offset fails here
+  m_file.Seek(start, CFile::begin);
   m_valid = m_file.Read(m_window.data(), m_window.size());
   m_start = start;
-  m_endsTheFile = m_valid < m_window.size();
   m_loaded = true;
 }
 

@@ -25,38 +25,30 @@ using LargeBuffer = std::unique_ptr<unsigned char[], FreeBuffer>;
 // milliseconds of page faults on a virtual machine. Throws std::bad_alloc.
 LargeBuffer AllocateLargeBuffer(std::size_t size);
 
-// Reads count bytes from the file's position into out. Where the file ends
-// first, the missing bytes repeat holder, the value of the last byte that
-// arrived before them, as a one-byte holder would; holder is updated to the
-// last byte of out.
-void ReadHeld(CFile& file, unsigned char* out, std::size_t count, unsigned char& holder);
-
-// ReadHeld over a sequential run of the file, through a fixed buffer, so
-// that many small pieces cost few system calls.
-class SequentialHeldReader {
+// Reads a file at given offsets, giving the bytes that reading it one byte
+// per call through the file object gives. Pieces read one after another,
+// forward or backward through the file, come from a window of the file read
+// in one piece, so that they cost a system call per window instead of two
+// per piece; pieces longer than the window, and scattered pieces, are read
+// where they lie. Offsets at or past the end of the file (its length when
+// the reader was made) are neither sought nor read: they may lie further
+// than a file position can go.
+class FileReader {
  public:
-  explicit SequentialHeldReader(CFile& file);
-  void Next(unsigned char* out, std::size_t count);
+  enum Order { forward, backward, scattered };
+  explicit FileReader(CFile& file, Order order = forward);
 
- private:
-  CFile& m_file;
-  std::vector<unsigned char> m_buffer;
-  std::size_t m_next = 0;
-  std::size_t m_end = 0;
-  bool m_atEnd = false;
-  unsigned char m_holder = 0;
-};
+  // Reads up to count bytes at offset into out and returns how many the file
+  // holds there; the rest of out is left as it was. A negative offset fails
+  // with badSeek, as seeking there would.
+  std::size_t ReadAt(std::int64_t offset, unsigned char* out, std::size_t count);
 
-// ReadHeld at given offsets, served from a window of the file read in one
-// piece: rows read one after another, forward or backward through the file,
-// cost a system call per window instead of two per row. Pieces longer than
-// the window are read directly.
-class WindowedHeldReader {
- public:
-  enum Direction { forward, backward };
-  WindowedHeldReader(CFile& file, Direction direction);
-  // A negative offset fails with badSeek, as seeking there would.
-  void ReadAt(std::int64_t offset, unsigned char* out, std::size_t count, unsigned char& holder);
+  // The same, except that a byte past the end of the file repeats holder, the
+  // last byte that arrived before it, as a one-byte holder keeps its value;
+  // holder is then the last byte of out.
+  void ReadHeldAt(std::int64_t offset, unsigned char* out, std::size_t count, unsigned char& holder);
+
+  std::uint64_t Length() const { return m_length; }
 
   static constexpr std::size_t kWindowBytes = 1024 * 1024;
 
@@ -65,12 +57,12 @@ class WindowedHeldReader {
   void Load(std::int64_t offset, std::size_t count);
 
   CFile& m_file;
-  Direction m_direction;
+  Order m_order;
+  std::uint64_t m_length;
   std::vector<unsigned char> m_window;
   std::int64_t m_start = 0;
-  std::size_t m_valid = 0;       // bytes of the window the file held
+  std::size_t m_valid = 0;  // bytes of the window the file held
   bool m_loaded = false;
-  bool m_endsTheFile = false;  // the file held no more bytes after the window
 };
 
 // Collects writes into a fixed buffer. Flush() writes what is collected;

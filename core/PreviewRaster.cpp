@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "BlockIo.h"
 #include "File.h"
 #include "TextureDirectory.h"
 
@@ -23,12 +24,9 @@ RasterRect ClipToTexture(RasterRect visible, std::int32_t width, std::int32_t he
 // The index a pixel gets when its byte lies past the end of the file: the
 // last index byte the file holds, since byte-at-a-time reading keeps the last
 // index that arrived. With no index byte in the file it stays 0.
-unsigned char IndexPastTheEnd(CFile& file, std::uint64_t firstPixel, std::uint64_t fileLength) {
+unsigned char IndexPastTheEnd(FileReader& reader, std::uint64_t firstPixel) {
   unsigned char index = 0;
-  if (fileLength > firstPixel) {
-    file.Seek(static_cast<std::int64_t>(fileLength - 1), CFile::begin);
-    file.Read(&index, 1);
-  }
+  if (reader.Length() > firstPixel) reader.ReadAt(static_cast<std::int64_t>(reader.Length() - 1), &index, 1);
   return index;
 }
 
@@ -44,13 +42,12 @@ PreviewRaster ReadPreviewRaster(CFile& file, std::int32_t width, std::int32_t he
   // A palette cut short by the end of the file can only matter for entry 0:
   // no index byte lies in the file then, so every pixel uses entry 0, whose
   // missing components stay 0.
+  // Only the visible part of each row is read, wherever the rows lie.
+  FileReader reader(file, FileReader::scattered);
   std::array<unsigned char, kPaletteBytes> palette{};
-  file.Seek(static_cast<std::int64_t>(dataOffset), CFile::begin);
-  file.Read(palette.data(), palette.size());
-
+  reader.ReadAt(static_cast<std::int64_t>(dataOffset), palette.data(), palette.size());
   const std::uint64_t firstPixel = dataOffset + kPaletteBytes;
-  const std::uint64_t fileLength = file.GetLength();
-  const unsigned char lastIndex = IndexPastTheEnd(file, firstPixel, fileLength);
+  const unsigned char lastIndex = IndexPastTheEnd(reader, firstPixel);
 
   raster.columns = clip.columns;
   raster.rows = clip.rows;
@@ -60,14 +57,8 @@ PreviewRaster ReadPreviewRaster(CFile& file, std::int32_t width, std::int32_t he
     const std::uint64_t rowStart = firstPixel +
                                    static_cast<std::uint64_t>(clip.top + y) * static_cast<std::uint64_t>(width) +
                                    static_cast<std::uint64_t>(clip.left);
-    // Rows past the end are not read at all: they could lie further than the
-    // file system lets a file position go.
-    std::size_t got = 0;
-    if (rowStart < fileLength) {
-      file.Seek(static_cast<std::int64_t>(rowStart), CFile::begin);
-      got = file.Read(indices.data(), indices.size());
-    }
-    std::fill(indices.begin() + static_cast<std::ptrdiff_t>(got), indices.end(), lastIndex);
+    unsigned char holder = lastIndex;
+    reader.ReadHeldAt(static_cast<std::int64_t>(rowStart), indices.data(), indices.size(), holder);
 
     Rgb* out = &raster.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(clip.columns)];
     for (unsigned char index : indices) {

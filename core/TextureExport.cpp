@@ -9,33 +9,6 @@
 #include "resource.h"
 
 namespace skinloft {
-namespace {
-
-// Palette entries as red, green, blue become colour-table entries as blue,
-// green, red, 0. Each component missing from a palette cut short by the end
-// of the file repeats the same component of the entry before it (0 for the
-// first entry), as three one-byte holders would give.
-std::array<unsigned char, kColourTableBytes> ReadColourTable(CFile& source,
-                                                             std::uint64_t dataOffset) {
-  std::array<unsigned char, kPaletteBytes> palette{};
-  source.Seek(static_cast<std::int64_t>(dataOffset), CFile::begin);
-  const std::size_t got = source.Read(palette.data(), palette.size());
-
-  std::array<unsigned char, kColourTableBytes> table{};
-  std::array<unsigned char, 3> held{};  // red, green, blue
-  for (std::size_t entry = 0; entry < kColourTableEntries; ++entry) {
-    for (std::size_t component = 0; component < 3; ++component) {
-      const std::size_t at = 3 * entry + component;
-      if (at < got) held[component] = palette[at];
-    }
-    table[4 * entry + 0] = held[2];
-    table[4 * entry + 1] = held[1];
-    table[4 * entry + 2] = held[0];
-  }
-  return table;
-}
-
-}  // namespace
 
 ExportRefusal CheckExport(const TextureEntry& entry, const std::filesystem::path& source,
                           const std::filesystem::path& target) {
@@ -63,20 +36,27 @@ void ExportTextureBitmap(CFile& source, const TextureEntry& entry, CFile& target
   BufferedWriter out(target);
   const auto headers = MakeExportHeaders(width, height);
   out.Put(headers.data(), headers.size());
-  const auto colourTable = ReadColourTable(source, entry.dataOffset);
+  FileReader reader(source);
+  std::array<unsigned char, kPaletteBytes> palette{};
+  const std::size_t got = reader.ReadAt(static_cast<std::int64_t>(entry.dataOffset), palette.data(), palette.size());
+  std::array<unsigned char, kColourTableBytes> colourTable{};
+  ConvertColourTable(palette.data(), got, kZqmPaletteLayout, colourTable.data(), kColourTableLayout,
+                     kColourTableEntries);
   out.Put(colourTable.data(), colourTable.size());
 
-  // The pixels follow the palette in the ZQM file, so they are read in one
-  // sequential run; each stored row is padded to the stride.
-  source.Seek(static_cast<std::int64_t>(entry.dataOffset + kPaletteBytes), CFile::begin);
-  SequentialHeldReader pixels(source);
+  // The pixels follow the palette in the ZQM file, each stored row padded to
+  // the stride; a pixel past the end of the file repeats the one before it.
+  const auto firstPixel = static_cast<std::int64_t>(entry.dataOffset + kPaletteBytes);
   const auto padding = static_cast<std::size_t>(RowStride(width) - width);
   std::vector<unsigned char> chunk(std::min<std::size_t>(kBlockBytes, static_cast<std::size_t>(width)));
+  unsigned char holder = 0;
+  std::int64_t next = firstPixel;
   for (std::int32_t row = 0; row < height && width > 0; ++row) {
     for (std::size_t done = 0; done < static_cast<std::size_t>(width);) {
       const std::size_t take = std::min(chunk.size(), static_cast<std::size_t>(width) - done);
-      pixels.Next(chunk.data(), take);
+      reader.ReadHeldAt(next, chunk.data(), take, holder);
       out.Put(chunk.data(), take);
+      next += static_cast<std::int64_t>(take);
       done += take;
     }
     out.PutZeros(padding);

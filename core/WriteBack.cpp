@@ -13,31 +13,20 @@ namespace skinloft {
 namespace {
 
 BitmapReadLayout ReadBitmapLayout(CFile& bitmap, std::int32_t textureHeight) {
-  std::array<unsigned char, kCheckedHeaderBytes> bytes{};
+  std::array<unsigned char, kCheckedHeaderBytes> bytes{};  // what the file does not hold is zero
   bitmap.SeekToBegin();
   bitmap.Read(bytes.data(), bytes.size());
   return ReadLayoutFor(ParseBitmapHeader(bytes), textureHeight);
 }
 
-// Colour-table entries as blue, green, red and an ignored byte become palette
-// entries as red, green, blue; entries from P on are black. A component
-// missing from a table cut short by the end of the file repeats the same
-// component of the entry before it (0 for the first).
-std::array<unsigned char, kPaletteBytes> ReadPalette(CFile& bitmap, const BitmapReadLayout& layout) {
+// The first P colour-table entries become palette entries; those from P on
+// are black.
+std::array<unsigned char, kPaletteBytes> ReadPalette(FileReader& bitmap, const BitmapReadLayout& layout) {
   std::array<unsigned char, kColourTableBytes> table{};
-  bitmap.Seek(layout.colourTableOffset, CFile::begin);
-  const std::size_t got = bitmap.Read(table.data(), 4 * static_cast<std::size_t>(layout.paletteEntries));
-
+  const auto entries = static_cast<std::size_t>(layout.paletteEntries);
+  const std::size_t got = bitmap.ReadAt(layout.colourTableOffset, table.data(), 4 * entries);
   std::array<unsigned char, kPaletteBytes> palette{};
-  std::array<unsigned char, 3> held{};  // blue, green, red
-  for (std::size_t entry = 0; entry < static_cast<std::size_t>(layout.paletteEntries); ++entry) {
-    for (std::size_t component = 0; component < 3; ++component) {
-      if (4 * entry + component < got) held[component] = table[4 * entry + component];
-    }
-    palette[3 * entry + 0] = held[2];
-    palette[3 * entry + 1] = held[1];
-    palette[3 * entry + 2] = held[0];
-  }
+  ConvertColourTable(table.data(), got, kColourTableLayout, palette.data(), kZqmPaletteLayout, entries);
   return palette;
 }
 
@@ -137,32 +126,22 @@ template <typename Destination>
 void ReadReplacement(CFile& bitmap, const TextureEntry& entry, std::int64_t pixelCount,
                      Destination& destination) {
   const BitmapReadLayout layout = ReadBitmapLayout(bitmap, entry.height);
-  const auto palette = ReadPalette(bitmap, layout);
+  // Bottom-up rows are read from the last stored row back to the first.
+  FileReader reader(bitmap, layout.topDown ? FileReader::forward : FileReader::backward);
+  const auto palette = ReadPalette(reader, layout);
   std::copy(palette.begin(), palette.end(), destination.Next(palette.size()));
   destination.Keep(palette.size());
-  if (pixelCount == 0) return;
-  const auto bitmapLength = static_cast<std::int64_t>(bitmap.GetLength());
 
   const std::int64_t width = entry.width;
   const std::int64_t stride = RowStride(entry.width);
-  // Bottom-up rows are read from the last stored row back to the first.
-  WindowedHeldReader rows(bitmap, layout.topDown ? WindowedHeldReader::forward : WindowedHeldReader::backward);
   unsigned char holder = 0;
   for (std::int64_t row = 0, first = 0; first < pixelCount; ++row, first += width) {
     const std::int64_t storedRow = layout.topDown ? row : entry.height - 1 - row;
     const std::int64_t rowStart = layout.pixelOffset + storedRow * stride;
     const std::int64_t rowLength = std::min(width, pixelCount - first);
-    // A row past the end of the bitmap is all held pixels: it is neither
-    // sought (it may lie beyond what a file position can reach) nor read.
-    const bool pastTheEnd = rowStart >= bitmapLength;
     for (std::int64_t done = 0; done < rowLength;) {
       const auto take = static_cast<std::size_t>(std::min<std::int64_t>(rowLength - done, kBlockBytes));
-      unsigned char* piece = destination.Next(take);
-      if (pastTheEnd) {
-        std::fill_n(piece, take, holder);
-      } else {
-        rows.ReadAt(rowStart + done, piece, take, holder);
-      }
+      reader.ReadHeldAt(rowStart + done, destination.Next(take), take, holder);
       destination.Keep(take);
       done += static_cast<std::int64_t>(take);
     }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <random>
 
@@ -277,11 +278,21 @@ Bytes ExpectedPalette(int entries) {
   return palette.bytes();
 }
 
-// The write-back reads bitmap rows through a window; every piece must be what
-// a seek and a held read give, in both directions, across window edges, past
-// the end of the file and for pieces longer than the window.
-TEST(BlockIo, WindowedReadsGiveWhatASeekAndAHeldReadGive) {
-  constexpr std::size_t kWindow = WindowedHeldReader::kWindowBytes;
+// A seek and a read, the missing bytes repeating the last byte that
+// arrived: what the reader must give, worked out the plain way.
+void SeekAndHeldRead(CFile& file, std::int64_t offset, unsigned char* out, std::size_t count,
+                     unsigned char& holder) {
+  file.Seek(offset, CFile::begin);
+  const std::size_t got = file.Read(out, count);
+  if (got > 0) holder = out[got - 1];
+  std::fill(out + got, out + count, holder);
+}
+
+// The operations read through a window; every piece must be what a seek and
+// a held read give, in both directions, across window edges, past the end of
+// the file and for pieces longer than the window.
+TEST(FileReader, WindowedReadsGiveWhatASeekAndAHeldReadGive) {
+  constexpr std::size_t kWindow = FileReader::kWindowBytes;
   TempDir dir;
   Bytes content(kWindow * 5 / 2 + 123, '\0');
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 7919) >> 5);
@@ -326,27 +337,31 @@ TEST(BlockIo, WindowedReadsGiveWhatASeekAndAHeldReadGive) {
   };
   for (const auto& [title, pieces] : walks) {
     SCOPED_TRACE(title);
-    for (const auto direction : {WindowedHeldReader::forward, WindowedHeldReader::backward}) {
+    for (const auto order : {FileReader::forward, FileReader::backward, FileReader::scattered}) {
       CFile windowed(dir / "a", CFile::modeRead);
       CFile direct(dir / "b", CFile::modeRead);
-      WindowedHeldReader reader(windowed, direction);
+      FileReader reader(windowed, order);
       unsigned char windowedHolder = 0, directHolder = 0;
       for (const Piece& piece : pieces) {
         std::vector<unsigned char> got(piece.count, 0xEE), expected(piece.count, 0xDD);
-        reader.ReadAt(piece.offset, got.data(), piece.count, windowedHolder);
-        direct.Seek(piece.offset, CFile::begin);
-        ReadHeld(direct, expected.data(), piece.count, directHolder);
+        reader.ReadHeldAt(piece.offset, got.data(), piece.count, windowedHolder);
+        SeekAndHeldRead(direct, piece.offset, expected.data(), piece.count, directHolder);
         ASSERT_TRUE(got == expected) << "at " << piece.offset;
         ASSERT_EQ(windowedHolder, directHolder);
       }
     }
   }
 
+  // A plain read gives what the file holds and leaves the rest; before the
+  // start is a bad seek, as seeking there is.
   CFile windowed(dir / "a", CFile::modeRead);
-  WindowedHeldReader reader(windowed, WindowedHeldReader::backward);
+  FileReader reader(windowed, FileReader::backward);
+  std::array<unsigned char, 4> tail{9, 9, 9, 9};
+  EXPECT_EQ(reader.ReadAt(static_cast<std::int64_t>(content.size()) - 2, tail.data(), tail.size()), 2u);
+  EXPECT_EQ(tail[2], 9);
   unsigned char byte = 0, holder = 0;
   for (const std::size_t count : {1, 0}) {
-    EXPECT_EQ(test::CatchFileException([&] { reader.ReadAt(-1, &byte, count, holder); }).m_cause,
+    EXPECT_EQ(test::CatchFileException([&] { reader.ReadHeldAt(-1, &byte, count, holder); }).m_cause,
               CFileException::badSeek);
   }
 }
