@@ -1,4 +1,5 @@
-// The platform-independent half of the file object: the failure and its text.
+// The platform-independent half of the file object: the failure and its
+// text, the paths it names, and what both platforms share.
 #include "File.h"
 
 #include <system_error>
@@ -70,6 +71,8 @@ void CFileException::SetNote(std::string note) {
   m_note = std::move(note);
   m_text = Text();
 }
+
+CFile::CFile(const std::filesystem::path& path, unsigned openFlags) { Open(path, openFlags); }
 
 void CFile::Throw(CFileException::Cause cause, long osError) const {
   throw CFileException(cause, osError, m_path);

@@ -70,8 +70,6 @@ CFileException::Cause CauseFromOsError(long osError) {
   }
 }
 
-CFile::CFile(const std::filesystem::path& path, unsigned openFlags) { Open(path, openFlags); }
-
 CFile::~CFile() {
   if (m_fd >= 0) ::close(m_fd);
 }

@@ -111,8 +111,6 @@ CFileException::Cause CauseFromOsError(long osError) {
   }
 }
 
-CFile::CFile(const std::filesystem::path& path, unsigned openFlags) { Open(path, openFlags); }
-
 CFile::~CFile() {
   if (m_handle != nullptr) ::CloseHandle(m_handle);
 }

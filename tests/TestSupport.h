@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "Bytes.h"
@@ -28,6 +29,24 @@ CFileException CatchFileException(Action action) {
   ADD_FAILURE() << "no CFileException was raised";
   return CFileException(CFileException::none, 0, {});
 }
+
+// Makes folder the current one while it lives, for tests of relative paths
+// (the temporary folder may be on another drive than the current one).
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::filesystem::path& folder) : m_previous(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(m_previous, ignored);
+  }
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path m_previous;
+};
 
 // Runs body in a forked child and returns its exit status (or 128 + signal).
 // Gives tests a process of their own: another lock holder, or an unprivileged

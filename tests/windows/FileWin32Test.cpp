@@ -1,6 +1,7 @@
-// The file object's contract on Windows: short reads, 64-bit seeks, modes,
-// exclusive use through share mode 0, and the causes and texts of the
-// system's error codes.
+// The file object on Windows, beyond the contract every platform keeps
+// (FileContractTest.cpp): the read-only attribute, names outside the ANSI
+// code page, links, and the causes of the system's own refusals, each
+// provoked through a real call.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 
 #include "File.h"
 #include "TestSupport.h"
-#include "WinTestSupport.h"
 
 namespace skinloft {
 namespace {
@@ -19,208 +19,6 @@ namespace {
 using test::Bytes;
 using test::CatchFileException;
 using test::TempDir;
-
-// Makes folder the current one while it lives, for tests of relative paths:
-// the temporary folder may be on another drive than the current one.
-class CurrentFolder {
- public:
-  explicit CurrentFolder(const std::filesystem::path& folder)
-      : m_previous(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~CurrentFolder() {
-    std::error_code ignored;
-    std::filesystem::current_path(m_previous, ignored);
-  }
-  CurrentFolder(const CurrentFolder&) = delete;
-  CurrentFolder& operator=(const CurrentFolder&) = delete;
-
- private:
-  std::filesystem::path m_previous;
-};
-
-constexpr unsigned kEveryOpenMode[] = {
-    CFile::modeRead, CFile::modeWrite, CFile::modeReadWrite, CFile::modeCreate | CFile::modeWrite,
-    CFile::modeCreate | CFile::modeWrite | CFile::modeNoFollow};
-
-TEST(FileWin32, ShortReadAtTheEndKeepsTheRestOfTheBuffer) {
-  TempDir dir;
-  test::WriteFileBytes(dir / "three", "abc");
-  CFile file(dir / "three", CFile::modeRead);
-
-  char buffer[8];
-  std::memset(buffer, '#', sizeof buffer);
-  EXPECT_EQ(file.Read(buffer, sizeof buffer), 3u);
-  EXPECT_EQ(std::string(buffer, sizeof buffer), "abc#####");
-  EXPECT_EQ(file.Read(buffer, sizeof buffer), 0u);
-  EXPECT_EQ(std::string(buffer, sizeof buffer), "abc#####");
-  EXPECT_EQ(file.GetPosition(), 3u);
-}
-
-TEST(FileWin32, SeeksPastTheEndReadNothingAndWritesThereExtendTheFile) {
-  TempDir dir;
-  test::WriteFileBytes(dir / "f", "xy");
-  {
-    CFile file(dir / "f", CFile::modeReadWrite);
-    EXPECT_EQ(file.Seek(10, CFile::begin), 10u);
-    char byte = '#';
-    EXPECT_EQ(file.Read(&byte, 1), 0u);
-    EXPECT_EQ(byte, '#');
-    EXPECT_EQ(file.Seek(-4, CFile::current), 6u);
-    EXPECT_EQ(file.Seek(2, CFile::current), 8u);
-    file.Write("z", 1);
-    EXPECT_EQ(file.GetLength(), 9u);
-    EXPECT_EQ(file.Seek(-1, CFile::end), 8u);
-    EXPECT_EQ(file.Read(&byte, 1), 1u);
-    EXPECT_EQ(byte, 'z');
-    file.Flush();
-    file.Close();
-  }
-  EXPECT_EQ(test::ReadFileBytes(dir / "f"), Bytes("xy\0\0\0\0\0\0z", 9));
-}
-
-// Extending is not tested: Windows leaves the added bytes undefined.
-TEST(FileWin32, SetLengthCutsTheFileAndKeepsThePosition) {
-  TempDir dir;
-  test::WriteFileBytes(dir / "f", "abcdef");
-  {
-    CFile file(dir / "f", CFile::modeReadWrite);
-    EXPECT_EQ(file.Seek(5, CFile::begin), 5u);
-    file.SetLength(2);
-    EXPECT_EQ(file.GetLength(), 2u);
-    EXPECT_EQ(file.GetPosition(), 5u);
-    file.Close();
-  }
-  EXPECT_EQ(test::ReadFileBytes(dir / "f"), "ab");
-}
-
-TEST(FileWin32, SeeksAre64Bit) {
-  TempDir dir;
-  test::WriteFileBytes(dir / "f", "abcd");
-  CFile file(dir / "f", CFile::modeRead);
-  constexpr std::uint64_t kFarAway = (std::uint64_t{5} << 30) + 3;  // past every 32-bit count
-  EXPECT_EQ(file.Seek(static_cast<std::int64_t>(kFarAway), CFile::begin), kFarAway);
-  EXPECT_EQ(file.GetPosition(), kFarAway);
-  char byte = '#';
-  EXPECT_EQ(file.Read(&byte, 1), 0u);
-  EXPECT_EQ(byte, '#');
-  EXPECT_EQ(file.Seek(-static_cast<std::int64_t>(kFarAway) + 1, CFile::current), 1u);
-  EXPECT_EQ(file.GetLength(), 4u);
-}
-
-TEST(FileWin32, SeekBeforeTheStartFailsWithBadSeekNamingTheFullPath) {
-  TempDir dir;
-  test::WriteFileBytes(dir / "f", "abcd");
-  CurrentFolder inside(dir.path());
-  CFile file("f", CFile::modeRead);
-  EXPECT_EQ(file.GetFilePath(), dir / "f");
-  file.Seek(2, CFile::begin);
-
-  const std::pair<std::int64_t, CFile::SeekPosition> beforeTheStart[] = {
-      {-1, CFile::begin},
-      {-3, CFile::current},
-      {-5, CFile::end},
-      {std::numeric_limits<std::int64_t>::min(), CFile::current},
-      {std::numeric_limits<std::int64_t>::min(), CFile::end},
-  };
-  for (const auto& [offset, from] : beforeTheStart) {
-    const CFileException error = CatchFileException([&] { file.Seek(offset, from); });
-    EXPECT_EQ(error.m_cause, CFileException::badSeek) << offset << ' ' << from;
-    EXPECT_EQ(error.m_lOsError, ERROR_NEGATIVE_SEEK);
-    EXPECT_EQ(error.m_strFileName, dir / "f");
-    EXPECT_EQ(error.Text(), "Seek failed on " + (dir / "f").string());
-  }
-  // A position no 64-bit count can hold is refused too, not wrapped.
-  const CFileException tooFar = CatchFileException(
-      [&] { file.Seek(std::numeric_limits<std::int64_t>::max(), CFile::current); });
-  EXPECT_EQ(tooFar.m_cause, CFileException::badSeek);
-  EXPECT_EQ(file.GetPosition(), 2u);
-}
-
-TEST(FileWin32, OpeningWithoutCreateNeedsAnExistingFileAndNamesThePathAsPassed) {
-  TempDir dir;
-  const auto missing = dir / "missing.zqm";
-  for (unsigned mode : {unsigned{CFile::modeRead}, unsigned{CFile::modeWrite},
-                        unsigned{CFile::modeReadWrite}}) {
-    const CFileException error = CatchFileException([&] { CFile file(missing, mode); });
-    EXPECT_EQ(error.m_cause, CFileException::fileNotFound) << mode;
-    EXPECT_EQ(error.m_lOsError, ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(error.Text(), missing.string() + " was not found.");
-    EXPECT_FALSE(std::filesystem::exists(missing));
-  }
-  // Windows tells a missing folder from a missing file.
-  CurrentFolder inside(dir.path());
-  const CFileException relative =
-      CatchFileException([] { CFile file("no/such/dir/x.bmp", CFile::modeRead); });
-  EXPECT_EQ(relative.m_cause, CFileException::badPath);
-  EXPECT_EQ(relative.m_lOsError, ERROR_PATH_NOT_FOUND);
-  EXPECT_EQ(relative.Text(), "no/such/dir/x.bmp contains an invalid path.");
-}
-
-TEST(FileWin32, WriteModeKeepsTheContentAndCreateModeEmptiesIt) {
-  TempDir dir;
-  test::WriteFileBytes(dir / "f", "abcdef");
-  {
-    CFile file(dir / "f", CFile::modeWrite);
-    file.Write("XY", 2);
-  }
-  EXPECT_EQ(test::ReadFileBytes(dir / "f"), "XYcdef");
-  {
-    CFile file(dir / "f", CFile::modeCreate | CFile::modeWrite);
-    EXPECT_EQ(file.GetLength(), 0u);
-    file.Write("Q", 1);
-  }
-  EXPECT_EQ(test::ReadFileBytes(dir / "f"), "Q");
-  {
-    CFile file(dir / "f", CFile::modeCreate | CFile::modeWrite | CFile::modeNoFollow);
-  }
-  EXPECT_EQ(test::ReadFileBytes(dir / "f"), "");
-  {
-    CFile file(dir / "new", CFile::modeCreate | CFile::modeWrite);
-  }
-  EXPECT_EQ(test::ReadFileBytes(dir / "new"), "");
-}
-
-TEST(FileWin32, AFileHeldByAnotherFileObjectCannotBeOpenedNorEmptied) {
-  TempDir dir;
-  test::WriteFileBytes(dir / "held", "keep me");
-  {
-    CFile holder(dir / "held", CFile::modeRead);
-    for (unsigned mode : kEveryOpenMode) {
-      const CFileException error = CatchFileException([&] { CFile second(dir / "held", mode); });
-      EXPECT_EQ(error.m_cause, CFileException::sharingViolation) << mode;
-      EXPECT_EQ(error.m_lOsError, ERROR_SHARING_VIOLATION);
-      EXPECT_EQ(error.Text(),
-                "A sharing violation occurred while accessing " + (dir / "held").string() + ".");
-    }
-  }
-  EXPECT_EQ(test::ReadFileBytes(dir / "held"), "keep me");
-  CFile again(dir / "held", CFile::modeRead);  // free once the holder closed it
-}
-
-TEST(FileWin32, AFileHeldByAnotherProcessCannotBeOpenedNorEmptied) {
-  TempDir dir;
-  test::WriteFileBytes(dir / "held", "data");
-  {
-    test::FileHolderProcess holder(dir / "held");
-    for (unsigned mode : kEveryOpenMode) {
-      const CFileException error = CatchFileException([&] { CFile file(dir / "held", mode); });
-      EXPECT_EQ(error.m_cause, CFileException::sharingViolation) << mode;
-      EXPECT_EQ(error.Text(),
-                "A sharing violation occurred while accessing " + (dir / "held").string() + ".");
-    }
-    EXPECT_EQ(holder.Release(), 0u);
-  }
-  EXPECT_EQ(test::ReadFileBytes(dir / "held"), "data");
-  CFile file(dir / "held", CFile::modeReadWrite);
-}
-
-TEST(FileWin32, AFileHeldHereCannotBeOpenedByAnotherProcess) {
-  TempDir dir;
-  test::WriteFileBytes(dir / "held", "data");
-  CFile holder(dir / "held", CFile::modeRead);
-  EXPECT_THROW(test::FileHolderProcess second(dir / "held"), std::runtime_error);
-}
 
 TEST(FileWin32, AReadOnlyFileOpenedForWritingIsAccessDenied) {
   TempDir dir;
@@ -243,22 +41,6 @@ TEST(FileWin32, AReadOnlyFileOpenedForWritingIsAccessDenied) {
     EXPECT_EQ(error.Text(), "Access to " + (dir / "ro").string() + " was denied.");
   }
   EXPECT_EQ(test::ReadFileBytes(dir / "ro"), "data");
-}
-
-TEST(FileWin32, AFolderIsNoFile) {
-  TempDir dir;
-  for (unsigned mode : kEveryOpenMode) {
-    const CFileException error = CatchFileException([&] { CFile file(dir.path(), mode); });
-    EXPECT_EQ(error.m_cause, CFileException::accessDenied) << mode;
-  }
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path()));
-}
-
-TEST(FileWin32, CreatingADeviceWritesToItWithoutCuttingIt) {
-  CFile file("NUL", CFile::modeCreate | CFile::modeWrite);
-  file.Write("abc", 3);
-  EXPECT_EQ(file.GetLength(), 0u);
-  file.Close();
 }
 
 TEST(FileWin32, NamesOutsideTheAnsiCodePageAreOpenedAndNamedInUtf8) {
@@ -301,77 +83,35 @@ TEST(FileWin32, NoFollowRefusesALinkAndLeavesItsTargetAlone) {
   EXPECT_EQ(std::string(bytes, sizeof bytes), "keep");
 }
 
-TEST(FileWin32, ClosingTwiceIsHarmlessAndAClosedFileCannotBeUsed) {
+// What the system says, through real calls, and the cause each becomes.
+TEST(FileWin32, TheSystemsRefusalsBecomeTheirCauses) {
   TempDir dir;
-  test::WriteFileBytes(dir / "f", "a");
-  CFile file(dir / "f", CFile::modeRead);
-  file.Close();
-  file.Close();
-  EXPECT_FALSE(file.IsOpen());
-  char byte;
-  const CFileException error = CatchFileException([&] { file.Read(&byte, 1); });
-  EXPECT_EQ(error.m_cause, CFileException::invalidFile);
-  EXPECT_EQ(error.m_lOsError, ERROR_INVALID_HANDLE);
-  EXPECT_EQ(CatchFileException([&] { file.Write("a", 1); }).m_cause, CFileException::invalidFile);
-  EXPECT_EQ(CatchFileException([&] { file.GetLength(); }).m_cause, CFileException::invalidFile);
-  EXPECT_EQ(CatchFileException([&] { file.GetPosition(); }).m_cause, CFileException::invalidFile);
-  EXPECT_EQ(CatchFileException([&] { file.Flush(); }).m_cause, CFileException::invalidFile);
-}
-
-TEST(FileWin32, ReopeningClosesTheFileHeldBefore) {
-  TempDir dir;
-  test::WriteFileBytes(dir / "a", "a");
-  test::WriteFileBytes(dir / "b", "b");
-  CFile file(dir / "a", CFile::modeRead);
-  file.Open(dir / "b", CFile::modeRead);
-  CFile other(dir / "a", CFile::modeReadWrite);  // no longer held
-  char byte = 0;
-  EXPECT_EQ(file.Read(&byte, 1), 1u);
-  EXPECT_EQ(byte, 'b');
-}
-
-TEST(FileWin32, SystemErrorsMapToTheirCauses) {
-  const std::pair<DWORD, CFileException::Cause> table[] = {
-      {NO_ERROR, CFileException::none},
-      {ERROR_FILE_NOT_FOUND, CFileException::fileNotFound},
-      {ERROR_PATH_NOT_FOUND, CFileException::badPath},
-      {ERROR_INVALID_NAME, CFileException::badPath},
-      {ERROR_BAD_PATHNAME, CFileException::badPath},
-      {ERROR_FILENAME_EXCED_RANGE, CFileException::badPath},
-      {ERROR_INVALID_DRIVE, CFileException::badPath},
-      {ERROR_CANT_RESOLVE_FILENAME, CFileException::badPath},
-      {ERROR_TOO_MANY_OPEN_FILES, CFileException::tooManyOpenFiles},
-      {ERROR_ACCESS_DENIED, CFileException::accessDenied},
-      {ERROR_WRITE_PROTECT, CFileException::accessDenied},
-      {ERROR_INVALID_HANDLE, CFileException::invalidFile},
-      {ERROR_CURRENT_DIRECTORY, CFileException::removeCurrentDir},
-      {ERROR_CANNOT_MAKE, CFileException::directoryFull},
-      {ERROR_NEGATIVE_SEEK, CFileException::badSeek},
-      {ERROR_SEEK_ON_DEVICE, CFileException::badSeek},
-      {ERROR_CRC, CFileException::hardIO},
-      {ERROR_SEEK, CFileException::hardIO},
-      {ERROR_SECTOR_NOT_FOUND, CFileException::hardIO},
-      {ERROR_WRITE_FAULT, CFileException::hardIO},
-      {ERROR_READ_FAULT, CFileException::hardIO},
-      {ERROR_GEN_FAILURE, CFileException::hardIO},
-      {ERROR_SHARING_VIOLATION, CFileException::sharingViolation},
-      {ERROR_LOCK_VIOLATION, CFileException::lockViolation},
-      {ERROR_DISK_FULL, CFileException::diskFull},
-      {ERROR_HANDLE_DISK_FULL, CFileException::diskFull},
-      {ERROR_HANDLE_EOF, CFileException::endOfFile},
-      {ERROR_NOT_READY, CFileException::genericException},
-      {ERROR_INVALID_PARAMETER, CFileException::genericException},
+  test::WriteFileBytes(dir / "file", "a");
+  struct Case {
+    const char* title;
+    std::filesystem::path path;
+    DWORD osError;
+    CFileException::Cause cause;
   };
-  for (const auto& [error, cause] : table) {
-    EXPECT_EQ(CauseFromOsError(static_cast<long>(error)), cause) << error;
+  const Case cases[] = {
+      {"a missing file", dir / "missing", ERROR_FILE_NOT_FOUND, CFileException::fileNotFound},
+      // Windows tells a missing folder from a missing file.
+      {"a missing folder", dir / "no" / "such" / "x.bmp", ERROR_PATH_NOT_FOUND, CFileException::badPath},
+      {"a name Windows does not take", dir / "a?b", ERROR_INVALID_NAME, CFileException::badPath},
+      {"a folder", dir.path(), ERROR_ACCESS_DENIED, CFileException::accessDenied},
+  };
+  for (const Case& c : cases) {
+    const CFileException error = CatchFileException([&] { CFile file(c.path, CFile::modeRead); });
+    EXPECT_EQ(error.m_lOsError, static_cast<long>(c.osError)) << c.title;
+    EXPECT_EQ(error.m_cause, c.cause) << c.title;
   }
-}
-
-TEST(FileWin32, EveryCauseHasItsOwnText) {
-  EXPECT_EQ(CFileException(CFileException::lockViolation, ERROR_LOCK_VIOLATION, "C:\\a.zqm").Text(),
-            "A locking violation occurred while accessing C:\\a.zqm.");
-  EXPECT_EQ(CFileException(CFileException::diskFull, ERROR_DISK_FULL, "C:\\a.zqm").Text(),
-            "Disk full while accessing C:\\a.zqm.");
+  CFile held(dir / "file", CFile::modeRead);
+  const CFileException refused = CatchFileException([&] { CFile file(dir / "file", CFile::modeRead); });
+  EXPECT_EQ(refused.m_lOsError, static_cast<long>(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(refused.m_cause, CFileException::sharingViolation);
+  const CFileException seek = CatchFileException([&] { held.Seek(-1, CFile::begin); });
+  EXPECT_EQ(seek.m_lOsError, static_cast<long>(ERROR_NEGATIVE_SEEK));
+  EXPECT_EQ(seek.m_cause, CFileException::badSeek);
 }
 
 }  // namespace
