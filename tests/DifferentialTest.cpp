@@ -357,6 +357,9 @@ TEST(Operations, ExportAgreesWithTheReference) {
   }
 }
 
+// The reference check reads the fields one by one but applies the same
+// rules as the real one, so this catches faults of reading, not of the
+// rules: OperationsTest.cpp holds the verdicts worked out by hand.
 TEST(Operations, ImportCheckAgreesWithTheReference) {
   std::set<BitmapFit> verdicts;  // the table must reach every verdict
   for (const OperationsCase& c : Cases()) {

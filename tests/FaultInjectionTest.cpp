@@ -103,14 +103,13 @@ const char kStoppedAtLater[] =
     "\n\nThe save stopped at the texture t: the textures staged before it were saved, it and "
     "those after it were not.";
 
-TEST(FaultInjection, ADiskFullWhileExportingLeavesTheZqmAsItWas) {
+TEST(FaultInjection, ADiskFullWhileExportingIsReportedAsSuch) {
   SaveFixture files({});
   const CFileException error = test::CatchFileException([&] { files.session.Export(1, "/dev/full"); });
   EXPECT_EQ(error.m_cause, CFileException::diskFull);
   EXPECT_EQ(error.Text(), "Disk full while accessing /dev/full.");
-  // The ZQM file is opened for reading only, so this holds even if the
-  // export wrote to the wrong file: it would have been refused.
-  EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == files.zqm);
+  // Both files are closed again: the ZQM file exports at once to a disk with room.
+  EXPECT_EQ(files.session.Export(1, files.dir / "retry.bmp"), ExportRefusal::none);
 }
 
 // A file size limit makes every write at or past it fail with EFBIG, and a

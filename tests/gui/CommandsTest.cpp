@@ -600,7 +600,13 @@ TEST_F(Commands, AnEditMadeInAnImageEditorAppearsAfterSaving) {
     Open(m_dir / "demo.zqm");
     const int count = m_dialog.Textures().count;
     ASSERT_GE(count, 3);
-    for (int row = 0; row < count; ++row) Select(row);
+    // Each texture in turn, with its name and size.
+    for (int row = 0; row < count; ++row) {
+      Select(row);
+      const TextureEntry& entry = m_dialog.Textures().entries[row];
+      EXPECT_EQ(Label(IDC_FILENAME_LABEL), "Filename: " + DisplayText(entry.name));
+      EXPECT_EQ(Label(IDC_DIMENSIONS_LABEL), wxString::Format("Dimensions: %d x %d pixels", entry.width, entry.height));
+    }
 
     Select(1);  // an odd width: the bitmap's rows are padded
     const wxColour before = PreviewPixel(1, 1);

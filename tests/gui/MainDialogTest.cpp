@@ -6,6 +6,8 @@
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <cerrno>
 
@@ -65,41 +67,56 @@ TEST_F(MainDialog, StartsEmptyWithOnlyOpenAndAboutEnabled) {
   });
 }
 
-TEST_F(MainDialog, HasTheTemplateSizeAndLayout) {
-  const wxSize client = m_dialog.GetClientSize();
-  EXPECT_EQ(client, m_dialog.ConvertDialogToPixels(wxSize(314, 290)));
+// The template's layout as the screen shows it, whatever the font makes of
+// a dialog unit: the controls inside the window and apart from each other,
+// the group boxes around what they frame, the preview in proportion.
+TEST_F(MainDialog, LaysTheControlsOutAsTheTemplateDoes) {
+  const wxRect client(wxPoint(0, 0), m_dialog.GetClientSize());
+  const int focusable[] = {IDC_OPEN, IDC_TEXTURE_LIST, IDC_EXPORT, IDC_IMPORT, IDC_ABOUT, IDC_SAVE,
+                           IDC_REPLACEMENT_PATH, IDC_MODEL_PATH, IDC_CLEAR, IDC_PREVIEW};
+  for (int id : focusable) {
+    const wxRect rect = Control(m_dialog, id).GetRect();
+    EXPECT_TRUE(client.Contains(rect)) << id;
+    for (int other : focusable) {
+      if (other == id) continue;
+      EXPECT_FALSE(rect.Intersects(Control(m_dialog, other).GetRect())) << id << " " << other;
+    }
+  }
+  const wxRect group = Control(m_dialog, IDC_SELECTED_GROUP).GetRect();
+  for (int id : {IDC_FILENAME_LABEL, IDC_DIMENSIONS_LABEL, IDC_EXPORT, IDC_PREVIEW, IDC_REPLACEMENT_PATH,
+                 IDC_CLEAR, IDC_IMPORT}) {
+    EXPECT_TRUE(group.Contains(Control(m_dialog, id).GetRect())) << id;
+  }
+  EXPECT_LT(Control(m_dialog, IDC_TEXTURE_LIST).GetRect().GetRight(), group.GetLeft());
+  // A dialog unit is wider than high by the font's own measure: proportions
+  // hold along each axis.
   const wxRect preview = Control(m_dialog, IDC_PREVIEW).GetRect();
-  EXPECT_EQ(preview.GetPosition(), m_dialog.ConvertDialogToPixels(wxPoint(116, 79)));
-  EXPECT_EQ(preview.GetSize(), m_dialog.ConvertDialogToPixels(wxSize(183, 150)));
+  EXPECT_NEAR(static_cast<double>(preview.width) / group.width, 183.0 / 196.0, 0.02);
+  EXPECT_NEAR(static_cast<double>(preview.height) / group.height, 150.0 / 224.0, 0.02);
   EXPECT_FALSE(m_dialog.HasFlag(wxRESIZE_BORDER));
   EXPECT_FALSE(m_dialog.HasFlag(wxMAXIMIZE_BOX));
 }
 
-TEST_F(MainDialog, EnterInTheListEndsTheDialogAsOk) {
-  const int result = RunModal(m_dialog, [this] {
-    test::PointAt(m_dialog);
-    Control(m_dialog, IDC_TEXTURE_LIST).SetFocus();
-    test::PressKey(WXK_RETURN);
-  });
-  EXPECT_EQ(result, wxID_OK);
-}
-
-TEST_F(MainDialog, EnterInAPathBoxEndsTheDialogAsOk) {
-  const int result = RunModal(m_dialog, [this] {
-    test::PointAt(m_dialog);
-    Control(m_dialog, IDC_MODEL_PATH).SetFocus();
-    test::PressKey(WXK_RETURN);
-  });
-  EXPECT_EQ(result, wxID_OK);
-}
-
-TEST_F(MainDialog, EscapeEndsTheDialogAsCancel) {
-  const int result = RunModal(m_dialog, [this] {
-    test::PointAt(m_dialog);
-    Control(m_dialog, IDC_TEXTURE_LIST).SetFocus();
-    test::PressKey(WXK_ESCAPE);
-  });
-  EXPECT_EQ(result, wxID_CANCEL);
+// Enter outside the push buttons ends the dialog as OK, Escape as Cancel.
+TEST_F(MainDialog, KeysThatEndTheDialog) {
+  const struct {
+    const char* how;
+    int focus;
+    int key;
+    int result;
+  } cases[] = {
+      {"Enter in the list", IDC_TEXTURE_LIST, WXK_RETURN, wxID_OK},
+      {"Enter in a path box", IDC_MODEL_PATH, WXK_RETURN, wxID_OK},
+      {"Escape", IDC_TEXTURE_LIST, WXK_ESCAPE, wxID_CANCEL},
+  };
+  for (const auto& c : cases) {
+    const int result = RunModal(m_dialog, [this, &c] {
+      test::PointAt(m_dialog);
+      Control(m_dialog, c.focus).SetFocus();
+      test::PressKey(c.key);
+    });
+    EXPECT_EQ(result, c.result) << c.how;
+  }
 }
 
 TEST_F(MainDialog, EnterOnAButtonClicksItInsteadOfEndingTheDialog) {
@@ -130,13 +147,32 @@ TEST_F(MainDialog, ClosingTheWindowEndsTheDialogAsCancel) {
   EXPECT_EQ(result, wxID_CANCEL);
 }
 
+// The About item is in the menu a right click on the dialog's background
+// opens, as GTK lets no program into the window menu.
 TEST_F(MainDialog, TheAboutButtonAndTheMenuItemOpenTheSameBox) {
   RunModal(m_dialog, [this] {
     wxTEST_DIALOG(test::ClickOn(Control(m_dialog, IDC_ABOUT)),
                   test::ExpectDialog<CAboutDlg>(wxID_OK));
-    wxCommandEvent menuItem(wxEVT_MENU, IDM_ABOUTBOX);
-    wxTEST_DIALOG(m_dialog.ProcessWindowEvent(menuItem),
-                  test::ExpectDialog<CAboutDlg>(wxID_OK));
+
+    // The menu runs a loop of its own: the keys that pick its item come
+    // from a timer that fires inside it.
+    wxTimer pick;
+    pick.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+      wxUIActionSimulator simulator;
+      simulator.Char(WXK_DOWN);
+      simulator.Char(WXK_RETURN);
+    });
+    const wxRect background = Control(m_dialog, IDC_ABOUT).GetScreenRect();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(background.GetLeft() - 10, background.GetTop() + background.height / 2);
+    test::Settle(100);
+    pick.StartOnce(300);
+    wxTEST_DIALOG(
+        {
+          mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+          test::Settle(1500);
+        },
+        test::ExpectDialog<CAboutDlg>(wxID_OK));
     m_dialog.EndModal(wxID_CANCEL);
   });
 }
