@@ -50,6 +50,16 @@ class Session : public testing::Test {
     WriteFileBytes(m_dir / name, bytes);
     return m_dir / name;
   }
+  // kThree opened, with a.bmp staged for row 0 and c.bmp for row 2; before
+  // holds the file as it was.
+  std::filesystem::path OpenWithRowsZeroAndTwoStaged(const Bytes& cPixels = "ABCDEFGH") {
+    const auto zqm = Zqm("t.zqm", kThree);
+    before = ReadFileBytes(zqm);
+    m_session.Open(zqm);
+    EXPECT_EQ(m_session.Stage(0, File("a.bmp", Bitmap4x2())), BitmapFit::fits);
+    EXPECT_EQ(m_session.Stage(2, File("c.bmp", Bitmap4x2(cPixels))), BitmapFit::fits);
+    return zqm;
+  }
   // What a Save of bitmap into row k of kThree leaves.
   static Bytes WithRow(const Bytes& file, std::size_t k, const Bytes& pixels) {
     return Replaced(file, ZqmBuilder(kThree).DataOffset(k), ColourTablePalette() + pixels);
@@ -57,14 +67,11 @@ class Session : public testing::Test {
 
   test::TempDir m_dir;
   TextureSession m_session;
+  Bytes before;
 };
 
 TEST_F(Session, ABitmapThatNoLongerFitsAtSaveIsRefusedAndNothingIsWritten) {
-  const auto zqm = Zqm("t.zqm", kThree);
-  const Bytes before = ReadFileBytes(zqm);
-  m_session.Open(zqm);
-  ASSERT_EQ(m_session.Stage(0, File("a.bmp", Bitmap4x2())), BitmapFit::fits);
-  ASSERT_EQ(m_session.Stage(2, File("c.bmp", Bitmap4x2())), BitmapFit::fits);
+  const auto zqm = OpenWithRowsZeroAndTwoStaged();
   // The editor saved c.bmp again, in RGB, after it was imported.
   File("c.bmp", AsTrueColour(Bitmap4x2()));
 
@@ -88,11 +95,7 @@ TEST_F(Session, ABitmapThatNoLongerFitsAtSaveIsRefusedAndNothingIsWritten) {
 }
 
 TEST_F(Session, ABitmapThatCannotBeReadAtSaveWritesNothingAndNamesItsTexture) {
-  const auto zqm = Zqm("t.zqm", kThree);
-  const Bytes before = ReadFileBytes(zqm);
-  m_session.Open(zqm);
-  m_session.Stage(0, File("a.bmp", Bitmap4x2()));
-  m_session.Stage(2, File("c.bmp", Bitmap4x2()));
+  const auto zqm = OpenWithRowsZeroAndTwoStaged();
   std::filesystem::remove(m_dir / "c.bmp");
 
   const CFileException error = test::CatchFileException([&] { m_session.Save(ChangedFile::ask); });
@@ -228,11 +231,7 @@ TEST_F(Session, AFileChangedOnDiskWithTheSameTexturesIsSavedOnlyWhenTheUserSaysS
 // lock binds only programs that lock, and the bitmap, no longer the one
 // checked, is not copied.
 TEST_F(Session, ABitmapWrittenByAnotherProgramDuringTheSaveIsNotCopied) {
-  const auto zqm = Zqm("t.zqm", kThree);
-  const Bytes before = ReadFileBytes(zqm);
-  m_session.Open(zqm);
-  m_session.Stage(0, File("a.bmp", Bitmap4x2()));
-  m_session.Stage(2, File("c.bmp", Bitmap4x2("12345678")));
+  const auto zqm = OpenWithRowsZeroAndTwoStaged("12345678");
   bool rewritten = false;
   const auto rewriteC = [&](int row) {
     if (row != 0) return;
