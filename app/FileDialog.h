@@ -11,11 +11,14 @@ namespace skinloft {
 // files asynchronously, and only files that exist): whoever answers the
 // dialog in the user's place, as the test hooks do, gets exactly that
 // path through, a typed name of a missing file included.
+//
+// A name typed without an extension is used as typed: no extension is
+// added to it.
 class CFileDialog : public wxFileDialog {
  public:
   enum Kind { open, save };
   CFileDialog(wxWindow* parent, Kind kind, const wxString& filter)
-      : wxFileDialog(parent, wxFileSelectorPromptStr, wxString(), wxString(), filter,
+      : wxFileDialog(parent, wxFileSelectorPromptStr, wxString(), wxString(), NoAddedExtension(filter),
                      kind == open ? wxFD_OPEN : wxFD_SAVE | wxFD_OVERWRITE_PROMPT) {}
 
   void SetPath(const wxString& path) override {
@@ -28,6 +31,19 @@ class CFileDialog : public wxFileDialog {
   }
 
  private:
+  // wxMSW adds the extension of the chosen filter's first pattern to a name
+  // typed without one, unless that extension holds a wildcard: "*.bmp*"
+  // shows the same files and adds nothing.
+  static wxString NoAddedExtension(const wxString& filter) {
+#ifdef __WXMSW__
+    const wxString description = filter.BeforeFirst('|');
+    const wxString pattern = filter.AfterFirst('|');
+    return description + "|" + pattern + "*";
+#else
+    return filter;
+#endif
+  }
+
   wxString m_answer;
 };
 

@@ -1,6 +1,29 @@
 #include "Icons.h"
 
 #include <wx/icon.h>
+
+#ifdef __WXMSW__
+
+namespace skinloft {
+
+// On Windows the icon is the executable's resource IDR_MAINFRAME (128), in
+// every size it holds, as the system shows it in Explorer and the taskbar.
+namespace {
+const wxString kIconResource = "#128";
+}
+
+wxIconBundle LoadProgramIcons() { return wxIconBundle(kIconResource, nullptr); }
+
+wxBitmap LoadProgramIconBitmap(int size) {
+  wxBitmap bitmap;
+  bitmap.CopyFromIcon(wxIcon(kIconResource, wxBITMAP_TYPE_ICO_RESOURCE, size, size));
+  return bitmap;
+}
+
+}  // namespace skinloft
+
+#else
+
 #include <wx/image.h>
 #include <wx/mstream.h>
 
@@ -54,3 +77,5 @@ wxBitmap LoadProgramIconBitmap(int size) {
 }
 
 }  // namespace skinloft
+
+#endif

@@ -57,8 +57,9 @@ void CTextureToolApp::ReportFileException(const CFileException& error) const {
   wxMessageBox(DisplayText(error.Text()), GetAppName(), wxOK | wxICON_ERROR, GetTopWindow());
 }
 
+// System-modal: above every window, as Windows' MB_SYSTEMMODAL box is.
 void CTextureToolApp::ReportOutOfMemory() const {
-  wxMessageBox(LoadText(IDS_OUT_OF_MEMORY), GetAppName(), wxOK | wxICON_EXCLAMATION,
+  wxMessageBox(LoadText(IDS_OUT_OF_MEMORY), GetAppName(), wxOK | wxICON_EXCLAMATION | wxSTAY_ON_TOP,
                GetTopWindow());
 }
 

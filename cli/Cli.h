@@ -2,6 +2,7 @@
 // the two ways a command turns a request down.
 #pragma once
 
+#include <filesystem>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -24,7 +25,12 @@ class Refusal : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The arguments as UTF-8 on Windows (read from the wide command line, so
+// that any name survives), as the system's bytes elsewhere.
 using Arguments = std::span<const std::string>;
+
+// The file an argument names.
+std::filesystem::path ArgumentPath(std::string_view argument);
 
 struct Command {
   std::string_view name;

@@ -27,7 +27,7 @@ void RequireCount(Arguments args, std::size_t count) {
 
 std::unique_ptr<TextureSession> OpenZqm(const std::string& zqmPath) {
   auto session = std::make_unique<TextureSession>();
-  session->Open(zqmPath);
+  session->Open(ArgumentPath(zqmPath));
   return session;
 }
 
@@ -68,7 +68,7 @@ int RunExport(Arguments args) {
   const std::string& zqmPath = args[0];
   const auto session = OpenZqm(zqmPath);
   const int row = ParseRowIndex(args[1], session->Textures(), zqmPath);
-  const ExportRefusal refusal = session->Export(row, args[2]);
+  const ExportRefusal refusal = session->Export(row, ArgumentPath(args[2]));
   if (refusal != ExportRefusal::none) {
     throw Refusal(ExportRefusalText(refusal, session->Textures().entries[row]));
   }
@@ -110,13 +110,13 @@ void RefuseUnexportable(const TextureTable& table) {
 
 std::string LastWrittenText(const std::filesystem::path& lastWritten) {
   return lastWritten.empty() ? "No file was written."
-                             : "The last file written was " + lastWritten.string() + ".";
+                             : "The last file written was " + PathText(lastWritten) + ".";
 }
 
 int RunExportAll(Arguments args) {
   RequireCount(args, 2);
   const std::string& zqmPath = args[0];
-  const std::filesystem::path folder = args[1];
+  const std::filesystem::path folder = ArgumentPath(args[1]);
   const auto session = OpenZqm(zqmPath);
   const TextureTable& table = session->Textures();
   RefuseUnexportable(table);
@@ -144,7 +144,7 @@ int RunExportAll(Arguments args) {
     return kExitUsage;
   }
   std::cerr << "Exported " << table.count << (table.count == 1 ? " texture" : " textures")
-            << " to " << folder.string() << ".\n";
+            << " to " << PathText(folder) << ".\n";
   return kExitSuccess;
 }
 
@@ -164,7 +164,7 @@ int RunCheck(Arguments args) {
   const auto session = OpenZqm(args[0]);
   const int row = ParseRowIndex(args[1], session->Textures(), args[0]);
   const TextureEntry& entry = session->Textures().entries[row];
-  const BitmapFit fit = session->CheckBitmap(row, args[2]);
+  const BitmapFit fit = session->CheckBitmap(row, ArgumentPath(args[2]));
   if (fit != BitmapFit::fits) throw Refusal(BitmapRefusal(args[2], entry, row, fit));
   std::cerr << args[2] << " fits " << Describe(entry, row) << ".\n";
   return kExitSuccess;
@@ -181,7 +181,7 @@ void StageAll(TextureSession& session, Arguments pairs, const std::string& zqmPa
     const int row = ParseRowIndex(std::string_view(pair).substr(0, equals), session.Textures(), zqmPath);
     if (!rows.insert(row).second) throw UsageError("texture " + std::to_string(row) + " is given twice");
     const std::string bitmapPath = pair.substr(equals + 1);
-    const BitmapFit fit = session.Stage(row, bitmapPath);
+    const BitmapFit fit = session.Stage(row, ArgumentPath(bitmapPath));
     if (fit != BitmapFit::fits) {
       refusals.push_back(BitmapRefusal(bitmapPath, session.Textures().entries[row], row, fit));
     }
@@ -219,7 +219,7 @@ int RunReplace(Arguments args) {
 
 int RunSample(Arguments args) {
   RequireCount(args, 1);
-  WriteSampleZqm(args[0]);
+  WriteSampleZqm(ArgumentPath(args[0]));
   return kExitSuccess;
 }
 
@@ -262,6 +262,14 @@ constexpr Command kCommands[] = {
 };
 
 }  // namespace
+
+std::filesystem::path ArgumentPath(std::string_view argument) {
+#ifdef _WIN32
+  return std::filesystem::path(std::u8string(argument.begin(), argument.end()));
+#else
+  return std::filesystem::path(argument);
+#endif
+}
 
 std::span<const Command> AllCommands() { return kCommands; }
 

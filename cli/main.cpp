@@ -2,6 +2,11 @@
 //
 // Output that scripts read (list) goes to stdout; everything for people goes
 // to stderr. Exit codes: see ExitCodes.h.
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 #include <iostream>
 #include <new>
 #include <string>
@@ -91,8 +96,30 @@ int Main(Arguments args) {
 }  // namespace
 }  // namespace skinloft::cli
 
+#ifdef _WIN32
+// The narrow arguments Windows gives main lose every character outside the
+// ANSI code page: the wide command line is read instead, as UTF-8, and the
+// console is told that UTF-8 is what comes out.
+std::vector<std::string> Arguments(int, char**) {
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int k = 1; wide != nullptr && k < count; ++k) {
+    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, wide[k], -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(bytes > 0 ? bytes - 1 : 0), '\0');
+    if (bytes > 1) ::WideCharToMultiByte(CP_UTF8, 0, wide[k], -1, utf8.data(), bytes, nullptr, nullptr);
+    args.push_back(std::move(utf8));
+  }
+  if (wide != nullptr) ::LocalFree(wide);
+  ::SetConsoleOutputCP(CP_UTF8);
+  return args;
+}
+#else
+std::vector<std::string> Arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
+#endif
+
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = Arguments(argc, argv);
   const int status = skinloft::cli::Main(args);
   std::cout.flush();
   return std::cout ? status : skinloft::kExitFileFailure;

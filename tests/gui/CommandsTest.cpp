@@ -1,127 +1,29 @@
 // The main dialog's commands on real files: Open, selecting a texture and
 // its preview, Export, Import, x and Save changes, with the file dialogs
 // answered by the test.
-#include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/listbox.h>
-#include <wx/textctrl.h>
-
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <cerrno>
 #include <chrono>
 #include <functional>
 #include <memory>
 
-#include "DialogTemplates.h"
+#include "CommandsFixture.h"
 #include "File.h"
-#include "GuiSupport.h"
-#include "PreviewArea.h"
 #include "SampleZqm.h"
-#include "BitmapBuilder.h"
-#include "TestSupport.h"
-#include "ZqmBuilder.h"
-#include "Text.h"
-#include "TextureToolDlg.h"
 
 namespace skinloft {
 namespace {
 
 using test::Bytes;
-using test::ZqmBuilder;
-using test::ZqmTexture;
+using test::Commands;
 using test::ExpectMessageBox;
 using test::RunModal;
-using test::TempDir;
-
-std::vector<ZqmTexture> Textures(int count) {
-  std::vector<ZqmTexture> textures;
-  for (int k = 0; k < count; ++k) textures.push_back({4, 2, "abcdefgh", "tex" + std::to_string(k)});
-  return textures;
-}
-
-Bytes Zqm(const std::vector<ZqmTexture>& textures) { return ZqmBuilder(textures).Build(); }
-
-wxColour Colour(int texture, int c) {
-  const Rgb colour = test::PaletteColour(static_cast<std::size_t>(texture), c);
-  return wxColour(colour.red, colour.green, colour.blue);
-}
-
-class Commands : public testing::Test {
- protected:
-  void SetUp() override { wxTheApp->SetTopWindow(&m_dialog); }
-  void TearDown() override { wxTheApp->SetTopWindow(nullptr); }
-
-  template <typename Control>
-  Control& Get(int id) {
-    return *wxStaticCast(m_dialog.FindWindow(id), Control);
-  }
-  wxString Label(int id) { return m_dialog.FindWindow(id)->GetLabel(); }
-  wxString Value(int id) { return Get<wxTextCtrl>(id).GetValue(); }
-
-  void Command(int id) {
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    m_dialog.ProcessWindowEvent(click);
-  }
-  // A file dialog that a person answers runs the event loop meanwhile; the
-  // answered ones here do not, so the helpers let it run afterwards.
-  void Open(const std::filesystem::path& path) {
-    wxTEST_DIALOG(Command(IDC_OPEN), wxExpectModal<wxFileDialog>(FromPath(path)));
-    test::Settle(50);
-  }
-  // As a user's click on a line does it: selection, then the notification.
-  void Select(int row) {
-    auto& list = Get<wxListBox>(IDC_TEXTURE_LIST);
-    list.SetSelection(row);
-    wxCommandEvent changed(wxEVT_LISTBOX, IDC_TEXTURE_LIST);
-    changed.SetInt(row);
-    changed.SetEventObject(&list);
-    list.ProcessWindowEvent(changed);
-  }
-  void Export(const std::filesystem::path& target) {
-    wxTEST_DIALOG(Command(IDC_EXPORT), wxExpectModal<wxFileDialog>(FromPath(target)));
-    test::Settle(50);
-  }
-  void Import(const std::filesystem::path& bitmap) {
-    wxTEST_DIALOG(Command(IDC_IMPORT), wxExpectModal<wxFileDialog>(FromPath(bitmap)));
-    test::Settle(50);
-  }
-  void Save() {
-    wxTEST_DIALOG(Command(IDC_SAVE), ExpectMessageBox("The changes have been saved!",
-                                                      wxTheApp->GetAppName(), wxICON_INFORMATION,
-                                                      &m_dialog));
-  }
-  ExpectMessageBox Refusal(const wxString& text) {
-    return ExpectMessageBox(text, "Error", wxICON_WARNING, &m_dialog);
-  }
-  ExpectMessageBox FileFailure(const wxString& text) {
-    return ExpectMessageBox(text, wxTheApp->GetAppName(), wxICON_ERROR, &m_dialog);
-  }
-
-  // Runs a Python script (with sys imported) on files, as an image editor.
-  void RunPython(const std::string& script, const std::vector<std::filesystem::path>& files) {
-    test::WriteFileBytes(m_dir / "editor.py", "import sys\n" + script);
-    std::vector<std::string> arguments = {(m_dir / "editor.py").string()};
-    for (const auto& file : files) arguments.push_back(file.string());
-    const auto run = test::RunProgram("/usr/bin/python3", arguments);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-  }
-
-  // Colour on screen at (x, y) of the preview area's inside (within its edge).
-  wxColour PreviewPixel(int x, int y) {
-    auto& area = *m_dialog.FindWindow(IDC_PREVIEW);
-    test::Settle(100);
-    return test::ScreenPixel(
-        area.ClientToScreen(wxPoint(CPreviewArea::kEdge + x, CPreviewArea::kEdge + y)));
-  }
-
-  TempDir m_dir;
-  CTextureToolDlg m_dialog;
-};
-
-const char kNoTextures[] = "The open ZQM file holds no textures.";
-const char kDiscardOne[] = "1 staged replacement has not been saved. Discard it?";
+using test::ZqmBuilder;
+using test::ZqmTexture;
+using test::kDiscardOne;
+using test::kNoTextures;
+using test::Textures;
+using test::Zqm;
+using test::Colour;
 
 TEST_F(Commands, OpenShowsTheFileInTheTitleTheListAndThePathBox) {
   RunModal(m_dialog, [this] {
@@ -428,30 +330,6 @@ TEST_F(Commands, SaveShowsItsProgressInTheTitleAndPutsTheTitleBack) {
 
 // An editor working in RGB saves the imported bitmap again after it was
 // staged: Save refuses it and writes nothing.
-TEST_F(Commands, ABitmapSavedAgainInRgbAfterImportIsRefusedBySave) {
-  RunModal(m_dialog, [this] {
-    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(2)));
-    const Bytes before = test::ReadFileBytes(m_dir / "t.zqm");
-    Open(m_dir / "t.zqm");
-    Select(1);
-    Export(m_dir / "edit.bmp");
-    Import(m_dir / "edit.bmp");
-    RunPython("from PIL import Image\n"
-              "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[1])\n",
-              {m_dir / "edit.bmp"});
-
-    wxTEST_DIALOG(Command(IDC_SAVE),
-                  Refusal("Nothing was saved: " + FromPath(m_dir / "edit.bmp") +
-                          ", staged for the texture tex1, has changed since it was imported.\n\n"
-                          "The imported image must be a 256-color bitmap and must match the "
-                          "dimensions of the original bitmap!"));
-    EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"), before);
-    EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), FromPath(m_dir / "edit.bmp"));  // still staged
-    EXPECT_EQ(m_dialog.Session().UnsavedCount(), 1);
-    m_dialog.EndModal(wxID_CANCEL);
-  });
-}
-
 TEST_F(Commands, SaveWritesOnlyIntoTheFileThatWasOpened) {
   RunModal(m_dialog, [this] {
     const auto zqm = m_dir / "t.zqm";
@@ -564,75 +442,7 @@ TEST_F(Commands, ACloseAskedForWhileSavingWaitsUntilTheSaveHasEnded) {
 // A Save that fails is reported, and a close asked for meanwhile is not
 // carried out behind the report: the user decides again once they have
 // read it.
-TEST_F(Commands, ACloseAskedForWhileASaveFailsIsDropped) {
-  RunModal(m_dialog, [this] {
-    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(3)));
-    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
-    Open(m_dir / "t.zqm");
-    Import(m_dir / "edit.bmp");
-    Select(2);
-    Import(m_dir / "edit.bmp");
-    // The disk fills up where texture 2's palette begins.
-    const std::uint64_t row2 = 24 + 2 * (812 + 8) + 40;
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit full = {row2, limit.rlim_max};
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
-    test::AskWindowManagerToClose(m_dialog.GetTitle());
-    wxTEST_DIALOG(Command(IDC_SAVE),
-                  FileFailure("Disk full while accessing " + FromPath(m_dir / "t.zqm") +
-                              ".\n\nThe save stopped at the texture tex2: the textures staged "
-                              "before it were saved, it and those after it were not."));
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    test::Settle(100);
-    EXPECT_TRUE(m_dialog.IsModal());
-    EXPECT_EQ(m_dialog.Session().UnsavedCount(), 1);
-    m_dialog.EndModal(wxID_CANCEL);
-  });
-}
-
 // What a modder does: open the demo file, look at every texture, export one,
 // paint on it in an image editor, import it, save, and look again.
-TEST_F(Commands, AnEditMadeInAnImageEditorAppearsAfterSaving) {
-  RunModal(m_dialog, [this] {
-    WriteSampleZqm(m_dir / "demo.zqm");
-    Open(m_dir / "demo.zqm");
-    const int count = m_dialog.Textures().count;
-    ASSERT_GE(count, 3);
-    // Each texture in turn, with its name and size.
-    for (int row = 0; row < count; ++row) {
-      Select(row);
-      const TextureEntry& entry = m_dialog.Textures().entries[row];
-      EXPECT_EQ(Label(IDC_FILENAME_LABEL), "Filename: " + DisplayText(entry.name));
-      EXPECT_EQ(Label(IDC_DIMENSIONS_LABEL), wxString::Format("Dimensions: %d x %d pixels", entry.width, entry.height));
-    }
-
-    Select(1);  // an odd width: the bitmap's rows are padded
-    const wxColour before = PreviewPixel(1, 1);
-    Export(m_dir / "edit.bmp");
-    // The "editor": Pillow paints a 5 x 4 block in a new colour, palette
-    // entry 200, and saves the bitmap the way it saves any 8-bit BMP.
-    RunPython("from PIL import Image\n"
-              "image = Image.open(sys.argv[1])\n"
-              "palette = image.getpalette()\n"
-              "palette[600:603] = [255, 0, 255]\n"
-              "image.putpalette(palette)\n"
-              "for y in range(4):\n"
-              "    for x in range(5):\n"
-              "        image.putpixel((x, y), 200)\n"
-              "image.save(sys.argv[2])\n",
-              {m_dir / "edit.bmp", m_dir / "edited.bmp"});
-
-    Import(m_dir / "edited.bmp");
-    Save();  // the preview shows the texture as saved
-    EXPECT_NE(before, wxColour(255, 0, 255));
-    EXPECT_EQ(PreviewPixel(1, 1), wxColour(255, 0, 255));
-    EXPECT_EQ(PreviewPixel(5, 4), wxColour(255, 0, 255));
-    EXPECT_NE(PreviewPixel(6, 1), wxColour(255, 0, 255));
-    m_dialog.EndModal(wxID_CANCEL);
-  });
-}
-
 }  // namespace
 }  // namespace skinloft

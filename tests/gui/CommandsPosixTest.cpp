@@ -1,0 +1,121 @@
+// The main dialog's commands where they need what only POSIX systems give
+// the tests: an image editor run as a program (Pillow) and a file size limit.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "CommandsFixture.h"
+#include "SampleZqm.h"
+
+namespace skinloft {
+namespace {
+
+using test::Bytes;
+using test::Commands;
+using test::RunModal;
+using test::Textures;
+using test::Zqm;
+
+// Runs a Python script (with sys imported) on files, as an image editor.
+void RunPython(const std::filesystem::path& folder, const std::string& script,
+               const std::vector<std::filesystem::path>& files) {
+  test::WriteFileBytes(folder / "editor.py", "import sys\n" + script);
+  std::vector<std::string> arguments = {(folder / "editor.py").string()};
+  for (const auto& file : files) arguments.push_back(file.string());
+  const auto run = test::RunProgram("/usr/bin/python3", arguments);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+}
+
+TEST_F(Commands, ABitmapSavedAgainInRgbAfterImportIsRefusedBySave) {
+  RunModal(m_dialog, [this] {
+    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(2)));
+    const Bytes before = test::ReadFileBytes(m_dir / "t.zqm");
+    Open(m_dir / "t.zqm");
+    Select(1);
+    Export(m_dir / "edit.bmp");
+    Import(m_dir / "edit.bmp");
+    RunPython(m_dir.path(), "from PIL import Image\n"
+              "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[1])\n",
+              {m_dir / "edit.bmp"});
+
+    wxTEST_DIALOG(Command(IDC_SAVE),
+                  Refusal("Nothing was saved: " + FromPath(m_dir / "edit.bmp") +
+                          ", staged for the texture tex1, has changed since it was imported.\n\n"
+                          "The imported image must be a 256-color bitmap and must match the "
+                          "dimensions of the original bitmap!"));
+    EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"), before);
+    EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), FromPath(m_dir / "edit.bmp"));  // still staged
+    EXPECT_EQ(m_dialog.Session().UnsavedCount(), 1);
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+TEST_F(Commands, ACloseAskedForWhileASaveFailsIsDropped) {
+  RunModal(m_dialog, [this] {
+    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(3)));
+    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
+    Open(m_dir / "t.zqm");
+    Import(m_dir / "edit.bmp");
+    Select(2);
+    Import(m_dir / "edit.bmp");
+    // The disk fills up where texture 2's palette begins.
+    const std::uint64_t row2 = 24 + 2 * (812 + 8) + 40;
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit full = {row2, limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    test::AskWindowManagerToClose(m_dialog.GetTitle());
+    wxTEST_DIALOG(Command(IDC_SAVE),
+                  FileFailure("Disk full while accessing " + FromPath(m_dir / "t.zqm") +
+                              ".\n\nThe save stopped at the texture tex2: the textures staged "
+                              "before it were saved, it and those after it were not."));
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    test::Settle(100);
+    EXPECT_TRUE(m_dialog.IsModal());
+    EXPECT_EQ(m_dialog.Session().UnsavedCount(), 1);
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+TEST_F(Commands, AnEditMadeInAnImageEditorAppearsAfterSaving) {
+  RunModal(m_dialog, [this] {
+    WriteSampleZqm(m_dir / "demo.zqm");
+    Open(m_dir / "demo.zqm");
+    const int count = m_dialog.Textures().count;
+    ASSERT_GE(count, 3);
+    // Each texture in turn, with its name and size.
+    for (int row = 0; row < count; ++row) {
+      Select(row);
+      const TextureEntry& entry = m_dialog.Textures().entries[row];
+      EXPECT_EQ(Label(IDC_FILENAME_LABEL), "Filename: " + DisplayText(entry.name));
+      EXPECT_EQ(Label(IDC_DIMENSIONS_LABEL), wxString::Format("Dimensions: %d x %d pixels", entry.width, entry.height));
+    }
+
+    Select(1);  // an odd width: the bitmap's rows are padded
+    const wxColour before = PreviewPixel(1, 1);
+    Export(m_dir / "edit.bmp");
+    // The "editor": Pillow paints a 5 x 4 block in a new colour, palette
+    // entry 200, and saves the bitmap the way it saves any 8-bit BMP.
+    RunPython(m_dir.path(), "from PIL import Image\n"
+              "image = Image.open(sys.argv[1])\n"
+              "palette = image.getpalette()\n"
+              "palette[600:603] = [255, 0, 255]\n"
+              "image.putpalette(palette)\n"
+              "for y in range(4):\n"
+              "    for x in range(5):\n"
+              "        image.putpixel((x, y), 200)\n"
+              "image.save(sys.argv[2])\n",
+              {m_dir / "edit.bmp", m_dir / "edited.bmp"});
+
+    Import(m_dir / "edited.bmp");
+    Save();  // the preview shows the texture as saved
+    EXPECT_NE(before, wxColour(255, 0, 255));
+    EXPECT_EQ(PreviewPixel(1, 1), wxColour(255, 0, 255));
+    EXPECT_EQ(PreviewPixel(5, 4), wxColour(255, 0, 255));
+    EXPECT_NE(PreviewPixel(6, 1), wxColour(255, 0, 255));
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+}  // namespace
+}  // namespace skinloft

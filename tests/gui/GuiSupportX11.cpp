@@ -1,0 +1,60 @@
+// The screen and the window manager on X11.
+// First: X11's headers define None and other short names as macros.
+#include "GuiSupport.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace skinloft::test {
+
+void AskWindowManagerToClose(const wxString& title) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const Window root = DefaultRootWindow(display);
+  Window rootReturn = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  XQueryTree(display, root, &rootReturn, &parent, &children, &count);
+  Window target = 0;
+  for (unsigned k = 0; k < count && target == 0; ++k) {
+    char* name = nullptr;
+    if (XFetchName(display, children[k], &name) && name != nullptr) {
+      if (wxString::FromUTF8(name) == title) target = children[k];
+      XFree(name);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  EXPECT_NE(target, 0u) << "no window titled " << title;
+  if (target != 0) {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = target;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, target, False, NoEventMask, &close);
+    XSync(display, False);
+  }
+  XCloseDisplay(display);
+}
+
+wxColour ScreenPixel(const wxPoint& point) {
+  // Straight from the server: the toolkit's own screen reading may return
+  // an older picture of the screen.
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return wxColour();
+  XImage* image = XGetImage(display, DefaultRootWindow(display), point.x, point.y, 1, 1, AllPlanes,
+                            ZPixmap);
+  wxColour colour;
+  if (image != nullptr) {
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    colour.Set((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return colour;
+}
+
+}  // namespace skinloft::test
