@@ -31,6 +31,9 @@ if(UNIX AND NOT APPLE)
   install(FILES ${compressed} DESTINATION share/man/man1)
   install(FILES ${PROJECT_SOURCE_DIR}/res/linux/copyright ${docs}/changelog.gz
           DESTINATION share/doc/skinloft)
+elseif(WIN32)
+  # Beside the programs, in the installed folder and the portable zip.
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 else()
   install(FILES docs/skinloft.1 docs/skinloft-cli.1 DESTINATION share/man/man1)
 endif()
@@ -52,4 +55,50 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://skinloft.org/)
 set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  # An installer (NSIS) and a portable zip; the file names per generator
+  # are set in WindowsPackageNames.cmake, which CPack reads for each.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(SKINLOFT_WINDOWS_ARCH win64)
+  else()
+    set(SKINLOFT_WINDOWS_ARCH win32)
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/WindowsPackageNames.cmake.in
+                 ${CMAKE_BINARY_DIR}/WindowsPackageNames.cmake @ONLY)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/WindowsPackageNames.cmake)
+  set(CPACK_GENERATOR NSIS ZIP)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY Skinloft)
+  set(CPACK_PACKAGE_EXECUTABLES skinloft Skinloft)  # the Start-menu shortcut
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+  if(SKINLOFT_WINDOWS_ARCH STREQUAL "win64")
+    # A 64-bit installer for the 64-bit programs, into the 64-bit folder.
+    set(CPACK_NSIS_DEFINES "  Target amd64-unicode")
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  endif()
+  set(CPACK_NSIS_DISPLAY_NAME Skinloft)
+  set(CPACK_NSIS_PACKAGE_NAME Skinloft)
+  set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/res/icons/skinloft.ico)
+  set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/res/icons/skinloft.ico)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME bin\\skinloft.exe)
+  set(CPACK_NSIS_URL_INFO_ABOUT https://skinloft.org/)
+  # A page offers to put the programs' folder (skinloft-cli) on the PATH.
+  set(CPACK_NSIS_MODIFY_PATH ON)
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  # .zqm files open in Skinloft, with its icon.
+  set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
+  WriteRegStr HKCR ".zqm" "" "Skinloft.ZQM"
+  WriteRegStr HKCR "Skinloft.ZQM" "" "ZQM texture file"
+  WriteRegStr HKCR "Skinloft.ZQM\DefaultIcon" "" "$INSTDIR\bin\skinloft.exe,0"
+  WriteRegStr HKCR "Skinloft.ZQM\shell\open\command" "" '"$INSTDIR\bin\skinloft.exe" "%1"'
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+]=])
+  set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
+  DeleteRegKey HKCR "Skinloft.ZQM"
+  ReadRegStr $0 HKCR ".zqm" ""
+  StrCmp $0 "Skinloft.ZQM" 0 +2
+    DeleteRegKey HKCR ".zqm"
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+]=])
+endif()
 include(CPack)

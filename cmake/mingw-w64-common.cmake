@@ -9,7 +9,9 @@ set(CMAKE_RC_COMPILER ${SKINLOFT_MINGW_TRIPLET}-windres)
 
 # Libraries and packages come from the Windows tree only, programs from
 # the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${SKINLOFT_MINGW_TRIPLET})
+# A wxWidgets built for the target (scripts/build-wxmsw.sh) is found there
+# too, given as -DSKINLOFT_WXMSW_PREFIX=<its prefix>.
+set(CMAKE_FIND_ROOT_PATH /usr/${SKINLOFT_MINGW_TRIPLET} ${SKINLOFT_WXMSW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

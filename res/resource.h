@@ -13,7 +13,9 @@ namespace skinloft {
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_MAIN = 102;
 inline constexpr int IDM_ABOUTBOX = 16;  // the About command of the window menu
+#ifndef IDOK  // <windows.h> has it, with the same number
 inline constexpr int IDOK = 1;
+#endif
 inline constexpr int IDC_SAVE = 1001;
 inline constexpr int IDC_CLEAR = 1002;
 inline constexpr int IDC_OPEN = 1003;

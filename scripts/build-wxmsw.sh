@@ -48,7 +48,9 @@ options=(
   --enable-dynlib --enable-dynamicloader --enable-stopwatch
   --enable-popupwin --enable-xpm --enable-ole --enable-dataobj --enable-dnd --enable-clipboard
   --enable-spinctrl --enable-spinbtn --enable-scrollbar --enable-statline --enable-validators
-  --enable-regkey --enable-log --enable-wxdib --enable-uxtheme --enable-display
+  --enable-regkey --enable-log --enable-wxdib --enable-uxtheme --enable-display --enable-imaglist
+  --enable-streams --enable-textfile --enable-textbuf --enable-exceptions --enable-mousewheel
+  --enable-accel --enable-caret --enable-sysoptions
   --with-zlib=sys --without-libpng --without-libjpeg
   --without-libtiff --without-expat --without-regex --without-opengl --without-liblzma
 )
@@ -89,7 +91,10 @@ trap 'rm -rf "$work"' EXIT
 )
 mkdir "$work/build"
 cd "$work/build"
-"$work/src/configure" --prefix="$prefix" "${options[@]}" >"$work/configure.log" 2>&1 ||
+# The posix thread model is the one whose C++ library has std::thread,
+# as for the programs themselves.
+CC=$triplet-gcc-posix CXX=$triplet-g++-posix \
+  "$work/src/configure" --prefix="$prefix" "${options[@]}" >"$work/configure.log" 2>&1 ||
   { tail -n 40 "$work/configure.log" >&2; exit 1; }
 make -j"$(nproc)" >"$work/make.log" 2>&1 || { tail -n 60 "$work/make.log" >&2; exit 1; }
 make install >/dev/null

@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
-# Proves the Windows build on Linux. Cross-compiles the core, skinloft-cli
-# and the core's tests with mingw-w64 for x86-64 and runs them under Wine,
-# with a round trip of the command line; compiles the i686 build too (this
-# kernel runs no 32-bit Windows programs) and the dialog program's resource
-# script for both. Installs the Debian packages it needs.
+# Proves the Windows build on Linux. Builds it (scripts/build-windows.sh:
+# the programs for x86-64 and i686, the tests, the installer and the zip),
+# then runs under Wine, with a virtual X server: the core tests, the dialog
+# tests, a round trip of the command line, and the installer (installed,
+# used and uninstalled again). The i686 build is only compiled and linked:
+# this kernel runs no 32-bit Windows programs. Installs the Debian packages
+# it needs.
 # Usage: scripts/test-windows.sh   (builds in build-win64 and build-win32)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 started=$SECONDS
 step() { echo "== [$((SECONDS - started))s] $*"; }
 
-packages=(cmake make googletest g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64)
+# The builds, the installer and the portable zip; with Wine as the
+# emulator, ctest in build-win64 runs the tests too (as a user other than
+# root: see below).
+"$root/scripts/build-windows.sh" -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64
+
+packages=(wine64 xvfb xauth xdotool x11-utils imagemagick)
 missing=()
 for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
-  fi
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
@@ -26,19 +31,6 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
-
-jobs=$(nproc)
-cross_build() {
-  local build=$1 toolchain=$2
-  shift 2
-  step "Building $build with $toolchain"
-  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" -DSKINLOFT_WERROR=ON "$@" >/dev/null
-  cmake --build "$build" --parallel "$jobs"
-}
-# With Wine as the emulator, ctest in build-win64 runs the tests too (as a
-# user other than root: see below).
-cross_build "$root/build-win64" mingw-w64-x86_64.cmake -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
-cross_build "$root/build-win32" mingw-w64-i686.cmake
 
 work=$(mktemp -d)
 # Wine keeps Windows' read-only attribute as the Unix write bits, which root
@@ -56,32 +48,39 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The resource script needs the manifest that the Windows build of the
-# dialog program configures from res/skinloft.manifest.in.
-for target in x86_64:amd64 i686:x86; do
-  triplet=${target%%:*}-w64-mingw32
-  arch=${target#*:}
-  step "Compiling res/skinloft.rc with $triplet-windres"
-  mkdir -p "$work/rc-$arch"
-  sed "s/@SKINLOFT_MANIFEST_ARCH@/$arch/g" "$root/res/skinloft.manifest.in" >"$work/rc-$arch/skinloft.manifest"
-  "$triplet-windres" --preprocessor="$triplet-gcc-posix" --preprocessor-arg=-E \
-    --preprocessor-arg=-xc --preprocessor-arg=-DRC_INVOKED \
-    -I "$work/rc-$arch" -I "$root/res" -O res -i "$root/res/skinloft.rc" -o "$work/rc-$arch/skinloft.res"
-  grep -aq "processorArchitecture=\"$arch\"" "$work/rc-$arch/skinloft.res"
+# Each program carries its manifest, naming the processor it is built for,
+# and needs no DLL beside it.
+for target in win64:amd64 win32:x86; do
+  exe=$root/build-${target%%:*}/app/skinloft.exe
+  grep -aq "processorArchitecture=\"${target#*:}\"" "$exe" || { echo "$exe: no manifest for ${target#*:}" >&2; exit 1; }
 done
 
 # The programs run from a copy the runner can reach, wherever the build is,
 # in a folder of the runner's own.
 mkdir "$work/bin"
 cp "$root/build-win64/tests/windows/core_tests.exe" "$root/build-win64/tests/windows/operations_tests.exe" \
-  "$root/build-win64/cli/skinloft-cli.exe" "$work/bin/"
+  "$root/build-win64/tests/windows/gui_tests.exe" "$root/build-win64/cli/skinloft-cli.exe" \
+  "$root/build-win64/app/skinloft.exe" "$root"/build-win64/skinloft-*-win64-setup.exe "$work/bin/"
 chmod -R a+rX "$work/bin"
 as_runner mkdir "$work/run"
-in_wine() { (cd "$work/run" && as_runner WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" "$@"); }
+
+# A virtual X server of the runner's own for Wine's windows, without access
+# control so that the runner reaches it.
+display=90
+while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x1024x24 -ac -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+cleanup() {
+  as_runner "$wineserver" -k 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+export DISPLAY=:$display
+in_wine() { (cd "$work/run" && as_runner DISPLAY=":$display" WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" "$@"); }
 
 step "Making a Wine prefix"
 in_wine wineboot --init >/dev/null 2>&1
-for tests in core_tests operations_tests; do
+for tests in core_tests operations_tests gui_tests; do
   step "$tests under Wine"
   in_wine "$work/bin/$tests.exe"
 done
@@ -123,4 +122,40 @@ cli list missing.zqm 2>"$work/missing.txt" || status=$?
 [ "$status" -eq 2 ] || fail "a missing file gave exit code $status"
 grep -q "missing.zqm was not found." "$work/missing.txt" || fail "a missing file said: $(cat "$work/missing.txt")"
 
-step "Windows: core_tests, operations_tests and the skinloft-cli round trip passed under Wine; the i686 build and the resources compiled"
+step "The installer under Wine: install, use, uninstall"
+installed="$work/prefix/drive_c/Program Files/Skinloft"
+bin='C:\Program Files\Skinloft\bin'
+in_wine "$work/bin/$(basename "$work"/bin/skinloft-*-win64-setup.exe)" /S
+[ -f "$installed/bin/skinloft.exe" ] && [ -f "$installed/bin/skinloft-cli.exe" ] || fail "the installer installed no programs"
+[ -f "$installed/LICENSE" ] || fail "the installer installed no licence"
+find "$work/prefix/drive_c" -path '*Start Menu/Programs/Skinloft/Skinloft.lnk' | grep -q . ||
+  fail "the installer made no Start-menu shortcut"
+in_wine reg query 'HKEY_CLASSES_ROOT\.zqm' | grep -q Skinloft.ZQM || fail ".zqm does not open in Skinloft"
+in_wine "$bin\skinloft-cli.exe" --version | grep -q "^skinloft-cli " || fail "the installed skinloft-cli gave no version"
+in_wine "$bin\skinloft-cli.exe" sample installed.zqm
+[ "$(in_wine "$bin\skinloft-cli.exe" list installed.zqm | wc -l)" -eq 4 ] || fail "the installed skinloft-cli listed no sample"
+
+# The installed dialog program opens the file it is given.
+in_wine "$bin\skinloft.exe" installed.zqm &
+program=$!
+title=
+for _ in $(seq 60); do
+  title=$(xdotool search --name "Skinloft - installed.zqm" getwindowname 2>/dev/null || true)
+  [ -n "$title" ] && break
+  sleep 0.5
+done
+[ "$title" = "Skinloft - installed.zqm [4]" ] || fail "the installed skinloft.exe showed no window titled for the file"
+as_runner "$wineserver" -k
+wait "$program" 2>/dev/null || true
+
+in_wine "C:\Program Files\Skinloft\Uninstall.exe" /S
+# The uninstaller copies itself away and runs from there: it is waited for.
+for _ in $(seq 60); do
+  [ -e "$installed" ] || break
+  sleep 0.5
+done
+[ ! -e "$installed" ] || fail "the uninstaller left $(find "$installed" | head -n 5)"
+if in_wine reg query 'HKEY_CLASSES_ROOT\.zqm' >/dev/null 2>&1; then fail "the uninstaller left the .zqm association"; fi
+find "$work/prefix/drive_c" -path '*Start Menu/Programs/Skinloft*' | grep -q . && fail "the uninstaller left the shortcut"
+
+step "Windows: the core, dialog and command-line tests, the round trip and the installer passed under Wine; the i686 build compiled and linked"

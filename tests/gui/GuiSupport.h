@@ -39,6 +39,10 @@ void PressKey(int keyCode);
 // request reaches the program as the windowing system's own event.
 void AskWindowManagerToClose(const wxString& title);
 
+// Chooses the About item where the platform puts it: the window menu on
+// Windows, the menu a right click on the dialog's background opens on GTK.
+void ChooseTheAboutItem(wxDialog& dialog, wxWindow& nextToTheBackground);
+
 // The colour the X server shows at a point of the screen.
 wxColour ScreenPixel(const wxPoint& point);
 

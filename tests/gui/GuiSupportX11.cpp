@@ -2,6 +2,9 @@
 // First: X11's headers define None and other short names as macros.
 #include "GuiSupport.h"
 
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -38,6 +41,24 @@ void AskWindowManagerToClose(const wxString& title) {
     XSync(display, False);
   }
   XCloseDisplay(display);
+}
+
+// The menu runs a loop of its own: the keys that pick its item come from a
+// timer that fires inside it.
+void ChooseTheAboutItem(wxDialog&, wxWindow& nextToTheBackground) {
+  wxTimer pick;
+  pick.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+    wxUIActionSimulator simulator;
+    simulator.Char(WXK_DOWN);
+    simulator.Char(WXK_RETURN);
+  });
+  const wxRect beside = nextToTheBackground.GetScreenRect();
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(beside.GetLeft() - 10, beside.GetTop() + beside.height / 2);
+  Settle(100);
+  pick.StartOnce(300);
+  mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+  Settle(1500);
 }
 
 wxColour ScreenPixel(const wxPoint& point) {

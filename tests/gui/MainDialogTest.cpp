@@ -6,8 +6,6 @@
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
-#include <wx/uiaction.h>
 
 #include <cerrno>
 
@@ -147,32 +145,12 @@ TEST_F(MainDialog, ClosingTheWindowEndsTheDialogAsCancel) {
   EXPECT_EQ(result, wxID_CANCEL);
 }
 
-// The About item is in the menu a right click on the dialog's background
-// opens, as GTK lets no program into the window menu.
 TEST_F(MainDialog, TheAboutButtonAndTheMenuItemOpenTheSameBox) {
   RunModal(m_dialog, [this] {
     wxTEST_DIALOG(test::ClickOn(Control(m_dialog, IDC_ABOUT)),
                   test::ExpectDialog<CAboutDlg>(wxID_OK));
-
-    // The menu runs a loop of its own: the keys that pick its item come
-    // from a timer that fires inside it.
-    wxTimer pick;
-    pick.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-      wxUIActionSimulator simulator;
-      simulator.Char(WXK_DOWN);
-      simulator.Char(WXK_RETURN);
-    });
-    const wxRect background = Control(m_dialog, IDC_ABOUT).GetScreenRect();
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(background.GetLeft() - 10, background.GetTop() + background.height / 2);
-    test::Settle(100);
-    pick.StartOnce(300);
-    wxTEST_DIALOG(
-        {
-          mouse.MouseClick(wxMOUSE_BTN_RIGHT);
-          test::Settle(1500);
-        },
-        test::ExpectDialog<CAboutDlg>(wxID_OK));
+    wxTEST_DIALOG(test::ChooseTheAboutItem(m_dialog, Control(m_dialog, IDC_ABOUT)),
+                  test::ExpectDialog<CAboutDlg>(wxID_OK));
     m_dialog.EndModal(wxID_CANCEL);
   });
 }

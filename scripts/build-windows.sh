@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds Skinloft for Windows on Debian 12, in one command:
+#
+#   bash scripts/build-windows.sh
+#
+# skinloft.exe and skinloft-cli.exe for x86-64 (build-win64) and i686
+# (build-win32), each linked statically, with the Windows tests; and, from
+# the x86-64 build, the installer skinloft-VERSION-win64-setup.exe and the
+# portable skinloft-VERSION-win64-portable.zip in build-win64. The static
+# wxMSW each build needs comes from scripts/build-wxmsw.sh, cached outside
+# the repository. Further arguments go to the x86-64 build's cmake.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+started=$SECONDS
+step() { echo "== [$((SECONDS - started))s] $*"; }
+
+packages=(cmake make googletest g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nsis)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  step "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cross_build() {
+  local build=$1 arch=$2
+  shift 2
+  step "wxMSW for $arch"
+  local wx
+  wx=$("$root/scripts/build-wxmsw.sh" "$arch" | tail -n 1)
+  step "Building $build"
+  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DSKINLOFT_WERROR=ON -DSKINLOFT_APP=ON -DSKINLOFT_WXMSW_PREFIX="$wx" "$@" >/dev/null
+  cmake --build "$build" --parallel "$(nproc)"
+}
+cross_build "$root/build-win64" x86_64 "$@"
+cross_build "$root/build-win32" i686
+
+step "Packaging the installer and the portable zip"
+(cd "$root/build-win64" && cpack -G NSIS >/dev/null && cpack -G ZIP >/dev/null)
+ls -1 "$root"/build-win64/skinloft-*-win64-*.{exe,zip}
+step "Done"
