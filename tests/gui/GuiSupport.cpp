@@ -51,17 +51,38 @@ void PressKey(int keyCode) {
   Settle();
 }
 
-int RefuseUnexpectedBoxes::Enter(wxDialog* dialog) {
-  if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
-    ADD_FAILURE() << "a message box nobody expected: " << box->GetMessage();
-    return wxID_CANCEL;
+namespace {
+
+class UnexpectedBoxRefusal : public wxModalDialogHook {
+ public:
+  bool m_fileDialogsShow = false;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+      ADD_FAILURE() << "a message box nobody expected: " << box->GetMessage();
+      return wxID_CANCEL;
+    }
+    if (dynamic_cast<wxFileDialog*>(dialog) != nullptr && !m_fileDialogsShow) {
+      ADD_FAILURE() << "a file dialog nobody expected";
+      return wxID_CANCEL;
+    }
+    return wxID_NONE;
   }
-  if (dynamic_cast<wxFileDialog*>(dialog) != nullptr) {
-    ADD_FAILURE() << "a file dialog nobody expected";
-    return wxID_CANCEL;
-  }
-  return wxID_NONE;
+  void Exit(wxDialog*) override {}
+};
+
+UnexpectedBoxRefusal& Refusal() {
+  static UnexpectedBoxRefusal refusal;
+  return refusal;
 }
+
+}  // namespace
+
+void RefuseUnexpectedBoxes() { Refusal().Register(); }
+
+LetFileDialogsShow::LetFileDialogsShow() { Refusal().m_fileDialogsShow = true; }
+LetFileDialogsShow::~LetFileDialogsShow() { Refusal().m_fileDialogsShow = false; }
 
 int ExpectMessageBox::OnInvoked(wxMessageDialog* box) const {
   EXPECT_EQ(box->GetMessage(), m_message);

@@ -63,11 +63,17 @@ class NeverShowingHook : public wxTestingModalHook {
 // Outside wxTEST_DIALOG, a message box or file dialog that appears fails the
 // test and is answered with Cancel instead of waiting for a person. The
 // dialogs the tests run themselves (the main dialog, the About box) are
-// let through.
-class RefuseUnexpectedBoxes : public wxModalDialogHook {
- protected:
-  int Enter(wxDialog* dialog) override;
-  void Exit(wxDialog*) override {}
+// let through. In force from the start of the tests.
+void RefuseUnexpectedBoxes();
+
+// While it lives, the system's own file dialogs are shown, for a test that
+// answers one as a person would.
+class LetFileDialogsShow {
+ public:
+  LetFileDialogsShow();
+  ~LetFileDialogsShow();
+  LetFileDialogsShow(const LetFileDialogsShow&) = delete;
+  LetFileDialogsShow& operator=(const LetFileDialogsShow&) = delete;
 };
 
 // A dialog of the program's own of type T, answered with id.

@@ -26,10 +26,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   wxSetAssertHandler(FailOnAssert);
-  skinloft::test::RefuseUnexpectedBoxes refuseUnexpectedBoxes;
-  refuseUnexpectedBoxes.Register();
+  skinloft::test::RefuseUnexpectedBoxes();
   const int result = RUN_ALL_TESTS();
-  refuseUnexpectedBoxes.Unregister();
   wxEntryCleanup();
   return result;
 }
