@@ -286,8 +286,8 @@ void CTextureToolDlg::ShowSaveProgress(int row) {
   const int filled = kCells * (row + 1) / m_session.Textures().count;
   const wxString bar = wxString('|', filled) + wxString('_', kCells - filled);
   SetTitle(FormatText(IDS_PROGRESS_FMT, bar, 10 * filled));
-  // Lets the title and the windows repaint; clicks and keys wait until the
-  // Save has ended.
+  // Lets the title and the windows repaint. Clicks and keys are not handled
+  // meanwhile: GTK holds them until the Save has ended, wxMSW drops them.
   if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
 }
 

@@ -1,5 +1,6 @@
 // The main dialog's commands where they need what only POSIX systems give
-// the tests: an image editor run as a program (Pillow) and a file size limit.
+// the tests: an image editor run as a program (Pillow), a file size limit,
+// and GTK's way of holding input back while Save shows its progress.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -49,6 +50,31 @@ TEST_F(Commands, ABitmapSavedAgainInRgbAfterImportIsRefusedBySave) {
   });
 }
 
+// GTK holds a close asked for while the progress is shown until the Save
+// has ended. (wxMSW's yield drops it: the Windows tests check that the Save
+// still completes.)
+TEST_F(Commands, ACloseAskedForWhileSavingWaitsUntilTheSaveHasEnded) {
+  const int result = RunModal(m_dialog, [this] {
+    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(3)));
+    const Bytes before = test::ReadFileBytes(m_dir / "t.zqm");
+    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
+    Open(m_dir / "t.zqm");
+    Import(m_dir / "edit.bmp");
+    // The window manager's close arrives while the progress is shown.
+    test::AskWindowManagerToClose(m_dialog.GetTitle());
+    Save();
+    EXPECT_TRUE(test::IsStillOpen(m_dialog));
+    EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"),
+              test::Replaced(before, 64, test::ColourTablePalette() + "ABCDEFGH"));
+    test::Settle(100);  // then it is carried out
+    EXPECT_FALSE(test::IsStillOpen(m_dialog));
+  });
+  EXPECT_EQ(result, wxID_CANCEL);
+}
+
+// A Save that fails is reported, and a close asked for meanwhile is not
+// carried out behind the report: the user decides again once they have
+// read it.
 TEST_F(Commands, ACloseAskedForWhileASaveFailsIsDropped) {
   RunModal(m_dialog, [this] {
     test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(3)));
@@ -71,7 +97,7 @@ TEST_F(Commands, ACloseAskedForWhileASaveFailsIsDropped) {
                               "before it were saved, it and those after it were not."));
     ::setrlimit(RLIMIT_FSIZE, &limit);
     test::Settle(100);
-    EXPECT_TRUE(m_dialog.IsModal());
+    EXPECT_TRUE(test::IsStillOpen(m_dialog));
     EXPECT_EQ(m_dialog.Session().UnsavedCount(), 1);
     m_dialog.EndModal(wxID_CANCEL);
   });

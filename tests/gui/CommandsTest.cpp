@@ -73,9 +73,11 @@ TEST_F(Commands, OpenShowsTheFileInTheTitleTheListAndThePathBox) {
 TEST_F(Commands, AFileGivenAtStartOpensAsThoughChosen) {
   RunModal(m_dialog, [this] {
     test::WriteFileBytes(m_dir / "given.zqm", Zqm(Textures(2)));
-    const wxString relative = FromPath(std::filesystem::relative(m_dir / "given.zqm"));
-    m_dialog.OpenOnStart(relative);
-    test::Settle(100);
+    {
+      const test::CurrentFolder inTheFolder(m_dir.path());
+      m_dialog.OpenOnStart("given.zqm");
+      test::Settle(100);
+    }
     EXPECT_EQ(m_dialog.GetTitle(), "Skinloft - given.zqm [2]");
     EXPECT_EQ(Value(IDC_MODEL_PATH), FromPath(m_dir / "given.zqm"));
     EXPECT_EQ(Get<wxListBox>(IDC_TEXTURE_LIST).GetCount(), 2u);
@@ -397,7 +399,7 @@ TEST_F(Commands, StagedReplacementsAreNotDroppedWithoutAsking) {
       };
       wxTEST_DIALOG(import(), wxExpectModal<wxFileDialog>(FromPath(m_dir / "edit.bmp")));
       wxTEST_DIALOG(close.close(dialog), test::ExpectQuestion(kDiscardOne, &dialog, wxID_NO));
-      EXPECT_TRUE(dialog.IsModal());
+      EXPECT_TRUE(test::IsStillOpen(dialog));
       wxTEST_DIALOG(close.close(dialog), test::ExpectQuestion(kDiscardOne, &dialog, wxID_YES));
     });
     EXPECT_EQ(result, close.result);
@@ -416,32 +418,10 @@ TEST_F(Commands, StagedReplacementsAreNotDroppedWithoutAsking) {
     // Saved, the staging stays and nothing is lost by closing.
     Save();
     m_dialog.Close();
-    EXPECT_FALSE(m_dialog.IsModal());
+    EXPECT_FALSE(test::IsStillOpen(m_dialog));
   });
 }
 
-TEST_F(Commands, ACloseAskedForWhileSavingWaitsUntilTheSaveHasEnded) {
-  const int result = RunModal(m_dialog, [this] {
-    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(3)));
-    const Bytes before = test::ReadFileBytes(m_dir / "t.zqm");
-    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
-    Open(m_dir / "t.zqm");
-    Import(m_dir / "edit.bmp");
-    // The window manager's close arrives while the progress is shown.
-    test::AskWindowManagerToClose(m_dialog.GetTitle());
-    Save();
-    EXPECT_TRUE(m_dialog.IsModal());
-    EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"),
-              test::Replaced(before, 64, test::ColourTablePalette() + "ABCDEFGH"));
-    test::Settle(100);  // then it is carried out
-    EXPECT_FALSE(m_dialog.IsModal());
-  });
-  EXPECT_EQ(result, wxID_CANCEL);
-}
-
-// A Save that fails is reported, and a close asked for meanwhile is not
-// carried out behind the report: the user decides again once they have
-// read it.
 // What a modder does: open the demo file, look at every texture, export one,
 // paint on it in an image editor, import it, save, and look again.
 }  // namespace

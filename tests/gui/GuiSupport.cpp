@@ -1,6 +1,7 @@
 #include "GuiSupport.h"
 
 #include <wx/app.h>
+#include <wx/toplevel.h>
 #include <wx/filedlg.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -13,7 +14,7 @@ namespace skinloft::test {
 int RunModal(wxDialog& dialog, const std::function<void()>& actions, int timeoutMs) {
   wxTimer watchdog;
   watchdog.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
-    if (dialog.IsModal()) {
+    if (IsStillOpen(dialog)) {
       ADD_FAILURE() << "the dialog was still open";
       dialog.EndModal(wxID_ABORT);
     }
@@ -22,6 +23,8 @@ int RunModal(wxDialog& dialog, const std::function<void()>& actions, int timeout
   dialog.CallAfter([actions] { actions(); });
   return dialog.ShowModal();
 }
+
+bool IsStillOpen(const wxDialog& dialog) { return dialog.IsModal() && dialog.IsShown(); }
 
 void Settle(int ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -32,6 +35,9 @@ void Settle(int ms) {
 }
 
 void PointAt(wxWindow& window) {
+  // Without a window manager nothing activates a new window; a person's
+  // pointer and keys go to the one in front.
+  wxGetTopLevelParent(&window)->Raise();
   wxUIActionSimulator simulator;
   const wxRect rect = window.GetScreenRect();
   simulator.MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);

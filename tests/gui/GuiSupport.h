@@ -25,6 +25,10 @@ namespace skinloft::test {
 // the suite.
 int RunModal(wxDialog& dialog, const std::function<void()>& actions, int timeoutMs = 5000);
 
+// Whether dialog is still shown modally. Ended, a dialog is hidden at once;
+// on Windows it counts as modal until its loop has returned.
+bool IsStillOpen(const wxDialog& dialog);
+
 // Lets the windowing system deliver what was simulated, for up to ms.
 void Settle(int ms = 150);
 

@@ -1,6 +1,7 @@
-// The dialog program on Windows with the system's own file dialog: a name
-// typed without an extension is used as typed, as the save dialog is asked
-// for no default extension.
+// The dialog program where Windows differs: a name typed without an
+// extension into the system's own save dialog is used as typed; a close
+// asked for while Save shows its progress is dropped by wxMSW's yield, and
+// the Save completes.
 #include <windows.h>
 
 #include <wx/timer.h>
@@ -45,6 +46,23 @@ TEST_F(Commands, ANameTypedWithoutAnExtensionIsUsedAsTyped) {
         m_dialog.EndModal(wxID_CANCEL);
       },
       30000);
+}
+
+TEST_F(Commands, ACloseAskedForWhileSavingLetsTheSaveComplete) {
+  RunModal(m_dialog, [this] {
+    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(3)));
+    const test::Bytes before = test::ReadFileBytes(m_dir / "t.zqm");
+    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
+    Open(m_dir / "t.zqm");
+    Import(m_dir / "edit.bmp");
+    test::AskWindowManagerToClose(m_dialog.GetTitle());
+    Save();
+    EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"),
+              test::Replaced(before, 64, test::ColourTablePalette() + "ABCDEFGH"));
+    test::Settle(300);
+    EXPECT_TRUE(test::IsStillOpen(m_dialog));
+    m_dialog.EndModal(wxID_CANCEL);
+  });
 }
 
 }  // namespace
