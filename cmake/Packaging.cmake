@@ -85,7 +85,10 @@ if(WIN32)
   # A page offers to put the programs' folder (skinloft-cli) on the PATH.
   set(CPACK_NSIS_MODIFY_PATH ON)
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-  # .zqm files open in Skinloft, with its icon.
+  # .zqm files open in Skinloft, with its icon. The commands reach the
+  # installer script with their quotes and spaces only if CPack writes its
+  # variables as they are.
+  set(CPACK_VERBATIM_VARIABLES ON)
   set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
   WriteRegStr HKCR ".zqm" "" "Skinloft.ZQM"
   WriteRegStr HKCR "Skinloft.ZQM" "" "ZQM texture file"
