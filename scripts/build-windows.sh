@@ -3,8 +3,8 @@
 #
 #   bash scripts/build-windows.sh
 #
-# skinloft.exe and skinloft-cli.exe for x86-64 (build-win64) and i686
-# (build-win32), each linked statically, with the Windows tests; and, from
+# skinloft.exe and skinloft-cli.exe for x86-64 (build-win64, with the
+# Windows tests) and i686 (build-win32), each linked statically; and, from
 # the x86-64 build, the installer skinloft-VERSION-win64-setup.exe and the
 # portable skinloft-VERSION-win64-portable.zip in build-win64. The static
 # wxMSW each build needs comes from scripts/build-wxmsw.sh, cached outside
@@ -14,7 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 started=$SECONDS
 step() { echo "== [$((SECONDS - started))s] $*"; }
 
-packages=(cmake make googletest g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nsis)
+packages=(cmake make ccache googletest g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nsis)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
@@ -34,12 +34,15 @@ cross_build() {
   local wx
   wx=$("$root/scripts/build-wxmsw.sh" "$arch" | tail -n 1)
   step "Building $build"
+  # Through ccache, as the Linux builds (scripts/build.sh).
   cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
     -DCMAKE_BUILD_TYPE=Release -DSKINLOFT_WERROR=ON -DSKINLOFT_APP=ON -DSKINLOFT_WXMSW_PREFIX="$wx" "$@" >/dev/null
   cmake --build "$build" --parallel "$(nproc)"
 }
 cross_build "$root/build-win64" x86_64 "$@"
-cross_build "$root/build-win32" i686
+# 32-bit programs cannot run here: the i686 build is the programs alone.
+cross_build "$root/build-win32" i686 -DSKINLOFT_TESTS=OFF
 
 step "Packaging the installer and the portable zip"
 (cd "$root/build-win64" && cpack -G NSIS >/dev/null && cpack -G ZIP >/dev/null)

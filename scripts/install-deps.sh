@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake make
+  g++ cmake make ccache
   googletest libgtest-dev libbenchmark-dev
   libwxgtk3.2-dev
   # the dialog tests run under a virtual X server; the tests make bitmaps

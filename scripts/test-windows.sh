@@ -132,19 +132,20 @@ find "$work/prefix/drive_c" -path '*Start Menu/Programs/Skinloft/Skinloft.lnk' |
   fail "the installer made no Start-menu shortcut"
 in_wine reg query 'HKEY_CLASSES_ROOT\.zqm' | grep -q Skinloft.ZQM || fail ".zqm does not open in Skinloft"
 in_wine "$bin\skinloft-cli.exe" --version | grep -q "^skinloft-cli " || fail "the installed skinloft-cli gave no version"
-in_wine "$bin\skinloft-cli.exe" sample installed.zqm
-[ "$(in_wine "$bin\skinloft-cli.exe" list installed.zqm | wc -l)" -eq 4 ] || fail "the installed skinloft-cli listed no sample"
+in_wine "$bin\skinloft-cli.exe" sample mods.zqm
+[ "$(in_wine "$bin\skinloft-cli.exe" list mods.zqm | wc -l)" -eq 4 ] || fail "the installed skinloft-cli listed no sample"
 
-# The installed dialog program opens the file it is given.
-in_wine "$bin\skinloft.exe" installed.zqm &
+# The installed dialog program opens the file it is given (a name short
+# enough for the title to show whole).
+in_wine "$bin\skinloft.exe" mods.zqm &
 program=$!
 title=
 for _ in $(seq 60); do
-  title=$(xdotool search --name "Skinloft - installed.zqm" getwindowname 2>/dev/null || true)
+  title=$(xdotool search --name "Skinloft - mods.zqm" getwindowname 2>/dev/null || true)
   [ -n "$title" ] && break
   sleep 0.5
 done
-[ "$title" = "Skinloft - installed.zqm [4]" ] || fail "the installed skinloft.exe showed no window titled for the file"
+[ "$title" = "Skinloft - mods.zqm [4]" ] || fail "the installed skinloft.exe showed no window titled for the file"
 as_runner "$wineserver" -k
 wait "$program" 2>/dev/null || true
 
