@@ -32,8 +32,9 @@ class CFileDialog : public wxFileDialog {
 
  private:
   // wxMSW adds the extension of the chosen filter's first pattern to a name
-  // typed without one, unless that extension holds a wildcard: "*.bmp*"
-  // shows the same files and adds nothing.
+  // typed without one (the open dialogs too, when no such file exists),
+  // unless that extension holds a wildcard. "*.bmp*" adds nothing; it also
+  // lists names that go on after the extension, such as x.bmp.old.
   static wxString NoAddedExtension(const wxString& filter) {
 #ifdef __WXMSW__
     const wxString description = filter.BeforeFirst('|');

@@ -98,8 +98,7 @@ int Main(Arguments args) {
 
 #ifdef _WIN32
 // The narrow arguments Windows gives main lose every character outside the
-// ANSI code page: the wide command line is read instead, as UTF-8, and the
-// console is told that UTF-8 is what comes out.
+// ANSI code page: the wide command line is read instead, as UTF-8.
 std::vector<std::string> Arguments(int, char**) {
   int count = 0;
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
@@ -111,14 +110,30 @@ std::vector<std::string> Arguments(int, char**) {
     args.push_back(std::move(utf8));
   }
   if (wide != nullptr) ::LocalFree(wide);
-  ::SetConsoleOutputCP(CP_UTF8);
   return args;
 }
+
+// The console is told that UTF-8 is what comes out, while the program runs:
+// the code page is the console's, shared with the shell and what runs next.
+class Utf8Console {
+ public:
+  Utf8Console() : m_previous(::GetConsoleOutputCP()) { ::SetConsoleOutputCP(CP_UTF8); }
+  ~Utf8Console() {
+    if (m_previous != 0) ::SetConsoleOutputCP(m_previous);
+  }
+  Utf8Console(const Utf8Console&) = delete;
+  Utf8Console& operator=(const Utf8Console&) = delete;
+
+ private:
+  UINT m_previous;
+};
 #else
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
+struct Utf8Console {};  // POSIX consoles take the bytes as they come
 #endif
 
 int main(int argc, char** argv) {
+  [[maybe_unused]] const Utf8Console console;
   const std::vector<std::string> args = Arguments(argc, argv);
   const int status = skinloft::cli::Main(args);
   std::cout.flush();

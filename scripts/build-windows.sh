@@ -45,6 +45,7 @@ cross_build "$root/build-win64" x86_64 "$@"
 cross_build "$root/build-win32" i686 -DSKINLOFT_TESTS=OFF
 
 step "Packaging the installer and the portable zip"
+rm -f "$root"/build-win64/skinloft-*-win64-*.{exe,zip}  # an earlier version's
 (cd "$root/build-win64" && cpack -G NSIS >/dev/null && cpack -G ZIP >/dev/null)
 ls -1 "$root"/build-win64/skinloft-*-win64-*.{exe,zip}
 step "Done"

@@ -85,9 +85,10 @@ work=$(mktemp -d "$cache/build-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 (
   cd "$cache/sources"
-  # The downloaded files are kept; unpacking is fresh for each build.
-  [ -n "$(ls wxwidgets3.2_*.dsc 2>/dev/null)" ] || apt-get source --download-only wxwidgets3.2 >&2
-  dpkg-source --no-check -x wxwidgets3.2_*.dsc "$work/src" >&2
+  # The downloaded files are kept (apt fetches again only what is missing
+  # or incomplete); unpacking is fresh for each build.
+  apt-get source --download-only "wxwidgets3.2=$version" >&2
+  dpkg-source --no-check -x "wxwidgets3.2_${version#*:}.dsc" "$work/src" >&2
 )
 mkdir "$work/build"
 cd "$work/build"

@@ -12,9 +12,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 started=$SECONDS
 step() { echo "== [$((SECONDS - started))s] $*"; }
 
-# The builds, the installer and the portable zip; with Wine as the
-# emulator, ctest in build-win64 runs the tests too (as a user other than
-# root: see below).
+# The builds, the installer and the portable zip. Wine is the emulator, so
+# that ctest in build-win64 can run the tests by hand; here they run as a
+# user other than root (see below).
 "$root/scripts/build-windows.sh" -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64
 
 packages=(wine64 xvfb xauth xdotool x11-utils imagemagick)
@@ -41,7 +41,8 @@ if [ "$(id -u)" -eq 0 ]; then
   run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   chown nobody:nogroup "$work"
 fi
-as_runner() { "${run_as[@]}" env HOME="$work" WINEPREFIX="$work/prefix" WINEDEBUG=-all "$@"; }
+runner=("${run_as[@]}" env HOME="$work" WINEPREFIX="$work/prefix" WINEDEBUG=-all)
+as_runner() { "${runner[@]}" "$@"; }
 cleanup() {
   as_runner "$wineserver" -k 2>/dev/null || true
   rm -rf "$work"
@@ -76,13 +77,21 @@ cleanup() {
   rm -rf "$work"
 }
 export DISPLAY=:$display
-in_wine() { (cd "$work/run" && as_runner DISPLAY=":$display" WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" "$@"); }
+# Runs a Windows program in the runner's folder, ended after a time limit
+# in seconds (0: none).
+in_wine_within() {
+  local seconds=$1
+  shift
+  (cd "$work/run" && timeout "$seconds" "${runner[@]}" DISPLAY=":$display" WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" "$@")
+}
+in_wine() { in_wine_within 0 "$@"; }
 
 step "Making a Wine prefix"
 in_wine wineboot --init >/dev/null 2>&1
 for tests in core_tests operations_tests gui_tests; do
   step "$tests under Wine"
-  in_wine "$work/bin/$tests.exe"
+  # A dialog no test answers must not hold CI up for good.
+  in_wine_within 900 "$work/bin/$tests.exe"
 done
 
 step "skinloft-cli round trip under Wine"
@@ -150,11 +159,9 @@ as_runner "$wineserver" -k
 wait "$program" 2>/dev/null || true
 
 in_wine "C:\Program Files\Skinloft\Uninstall.exe" /S
-# The uninstaller copies itself away and runs from there: it is waited for.
-for _ in $(seq 60); do
-  [ -e "$installed" ] || break
-  sleep 0.5
-done
+# The uninstaller copies itself away and runs from there: every Wine
+# process is waited for.
+as_runner "$wineserver" -w
 [ ! -e "$installed" ] || fail "the uninstaller left $(find "$installed" | head -n 5)"
 if in_wine reg query 'HKEY_CLASSES_ROOT\.zqm' >/dev/null 2>&1; then fail "the uninstaller left the .zqm association"; fi
 find "$work/prefix/drive_c" -path '*Start Menu/Programs/Skinloft*' | grep -q . && fail "the uninstaller left the shortcut"

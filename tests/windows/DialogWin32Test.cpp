@@ -17,16 +17,20 @@ using test::Textures;
 using test::Zqm;
 
 // What a person does in the common file dialog: types the name into its
-// name field and presses Save.
-void TypeIntoTheFileDialog(const std::filesystem::path& name) {
+// name field and presses Save. False while no such dialog is on screen.
+bool TypeIntoTheFileDialog(const std::filesystem::path& name) {
   const HWND dialog = ::FindWindowW(L"#32770", nullptr);
-  ASSERT_NE(dialog, nullptr) << "no common dialog on screen";
+  if (dialog == nullptr) return false;
   constexpr int kNameCombo = 0x47C;  // cmb13, the name field of the Explorer-style dialog
   constexpr int kNameEdit = 0x480;   // edt1, of the older one
-  if (!::SetDlgItemTextW(dialog, kNameCombo, name.c_str())) {
-    ASSERT_TRUE(::SetDlgItemTextW(dialog, kNameEdit, name.c_str()));
+  if (!::SetDlgItemTextW(dialog, kNameCombo, name.c_str()) &&
+      !::SetDlgItemTextW(dialog, kNameEdit, name.c_str())) {
+    ADD_FAILURE() << "the file dialog has no name field";
+    ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return true;
   }
   ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  return true;
 }
 
 TEST_F(Commands, ANameTypedWithoutAnExtensionIsUsedAsTyped) {
@@ -36,9 +40,18 @@ TEST_F(Commands, ANameTypedWithoutAnExtensionIsUsedAsTyped) {
         test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(1)));
         Open(m_dir / "t.zqm");
         const test::LetFileDialogsShow showing;
+        // The dialog is looked for until it shows, for up to 20 seconds.
         wxTimer type;
-        type.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TypeIntoTheFileDialog(m_dir / "typed"); });
-        type.StartOnce(2000);
+        int tries = 0;
+        type.Bind(wxEVT_TIMER, [this, &type, &tries](wxTimerEvent&) {
+          if (TypeIntoTheFileDialog(m_dir / "typed")) {
+            type.Stop();
+          } else if (++tries == 40) {
+            ADD_FAILURE() << "no file dialog on screen";
+            type.Stop();
+          }
+        });
+        type.Start(500);
         Command(IDC_EXPORT);
         test::Settle(300);
         EXPECT_TRUE(std::filesystem::exists(m_dir / "typed"));
@@ -49,7 +62,7 @@ TEST_F(Commands, ANameTypedWithoutAnExtensionIsUsedAsTyped) {
 }
 
 TEST_F(Commands, ACloseAskedForWhileSavingLetsTheSaveComplete) {
-  RunModal(m_dialog, [this] {
+  const int result = RunModal(m_dialog, [this] {
     test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(3)));
     const test::Bytes before = test::ReadFileBytes(m_dir / "t.zqm");
     test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
@@ -59,10 +72,12 @@ TEST_F(Commands, ACloseAskedForWhileSavingLetsTheSaveComplete) {
     Save();
     EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"),
               test::Replaced(before, 64, test::ColourTablePalette() + "ABCDEFGH"));
+    // wxMSW 3.2.2 drops the close (docs/windows.md); a wxMSW that keeps it
+    // gives it to the dialog, which carries it out now.
     test::Settle(300);
-    EXPECT_TRUE(test::IsStillOpen(m_dialog));
-    m_dialog.EndModal(wxID_CANCEL);
+    if (test::IsStillOpen(m_dialog)) m_dialog.EndModal(wxID_CANCEL);
   });
+  EXPECT_EQ(result, wxID_CANCEL);
 }
 
 }  // namespace
