@@ -14,18 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 started=$SECONDS
 step() { echo "== [$((SECONDS - started))s] $*"; }
 
-packages=(cmake make ccache googletest g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nsis)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  step "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$root/scripts/apt-install.sh" cmake make ccache googletest g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nsis
 
 cross_build() {
   local build=$1 arch=$2

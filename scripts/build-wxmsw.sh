@@ -19,17 +19,7 @@ log() { echo "build-wxmsw: $*" >&2; }
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-apt_install() {
-  local missing=()
-  for package in "$@"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-  done
-  [ ${#missing[@]} -eq 0 ] && return
-  log "installing ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-}
-apt_install dpkg-dev make "g++-mingw-w64-${arch/_/-}-posix" libz-mingw-w64-dev
+"$(dirname "$0")/apt-install.sh" dpkg-dev make "g++-mingw-w64-${arch/_/-}-posix" libz-mingw-w64-dev
 
 # Only what the programs and their tests use; everything else stays out.
 # With --disable-all-features wxWidgets 3.2 builds only with OLE and

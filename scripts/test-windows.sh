@@ -17,18 +17,7 @@ step() { echo "== [$((SECONDS - started))s] $*"; }
 # user other than root (see below).
 "$root/scripts/build-windows.sh" -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64
 
-packages=(wine64 xvfb xauth xdotool x11-utils imagemagick)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  step "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$root/scripts/apt-install.sh" wine64 xvfb xauth xdotool x11-utils imagemagick
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 
