@@ -32,8 +32,10 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 runner=("${run_as[@]}" env HOME="$work" WINEPREFIX="$work/prefix" WINEDEBUG=-all)
 as_runner() { "${runner[@]}" "$@"; }
+xvfb=""  # the virtual X server's process, once started
 cleanup() {
   as_runner "$wineserver" -k 2>/dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -60,11 +62,6 @@ display=90
 while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1280x1024x24 -ac -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-cleanup() {
-  as_runner "$wineserver" -k 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
 export DISPLAY=:$display
 # Runs a Windows program in the runner's folder, ended after a time limit
 # in seconds (0: none).
