@@ -52,12 +52,7 @@ class Commands : public testing::Test {
     wxCommandEvent click(wxEVT_BUTTON, id);
     m_dialog.ProcessWindowEvent(click);
   }
-  // A file dialog that a person answers runs the event loop meanwhile; the
-  // answered ones here do not, so the helpers let it run afterwards.
-  void Open(const std::filesystem::path& path) {
-    wxTEST_DIALOG(Command(IDC_OPEN), wxExpectModal<wxFileDialog>(FromPath(path)));
-    Settle(50);
-  }
+  void Open(const std::filesystem::path& path) { ChooseFile(IDC_OPEN, path); }
   // As a user's click on a line does it: selection, then the notification.
   void Select(int row) {
     auto& list = Get<wxListBox>(IDC_TEXTURE_LIST);
@@ -67,13 +62,14 @@ class Commands : public testing::Test {
     changed.SetEventObject(&list);
     list.ProcessWindowEvent(changed);
   }
-  void Export(const std::filesystem::path& target) {
-    wxTEST_DIALOG(Command(IDC_EXPORT), wxExpectModal<wxFileDialog>(FromPath(target)));
-    Settle(50);
-  }
-  void Import(const std::filesystem::path& bitmap) {
-    wxTEST_DIALOG(Command(IDC_IMPORT), wxExpectModal<wxFileDialog>(FromPath(bitmap)));
-    Settle(50);
+  void Export(const std::filesystem::path& target) { ChooseFile(IDC_EXPORT, target); }
+  void Import(const std::filesystem::path& bitmap) { ChooseFile(IDC_IMPORT, bitmap); }
+  // The bitmap most tests stage: 4 x 2 pixels "ABCDEFGH" with the usual
+  // colour table, as m_dir / "edit.bmp".
+  std::filesystem::path WriteEditBitmap() {
+    const auto path = m_dir / "edit.bmp";
+    BitmapBuilder(4, 2).Rows("ABCDEFGH").WriteTo(path);
+    return path;
   }
   void Save() {
     wxTEST_DIALOG(Command(IDC_SAVE), ExpectMessageBox("The changes have been saved!",
@@ -97,9 +93,14 @@ class Commands : public testing::Test {
 
   TempDir m_dir;
   CTextureToolDlg m_dialog;
-};
 
-inline constexpr char kNoTextures[] = "The open ZQM file holds no textures.";
-inline constexpr char kDiscardOne[] = "1 staged replacement has not been saved. Discard it?";
+ private:
+  // A file dialog that a person answers runs the event loop meanwhile; the
+  // answered ones here do not, so the helpers let it run afterwards.
+  void ChooseFile(int command, const std::filesystem::path& path) {
+    wxTEST_DIALOG(Command(command), wxExpectModal<wxFileDialog>(FromPath(path)));
+    Settle(50);
+  }
+};
 
 }  // namespace skinloft::test

@@ -57,7 +57,7 @@ TEST_F(Commands, ACloseAskedForWhileSavingWaitsUntilTheSaveHasEnded) {
   const int result = RunModal(m_dialog, [this] {
     test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(3)));
     const Bytes before = test::ReadFileBytes(m_dir / "t.zqm");
-    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
+    WriteEditBitmap();
     Open(m_dir / "t.zqm");
     Import(m_dir / "edit.bmp");
     // The window manager's close arrives while the progress is shown.
@@ -65,7 +65,8 @@ TEST_F(Commands, ACloseAskedForWhileSavingWaitsUntilTheSaveHasEnded) {
     Save();
     EXPECT_TRUE(test::IsStillOpen(m_dialog));
     EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"),
-              test::Replaced(before, 64, test::ColourTablePalette() + "ABCDEFGH"));
+              test::Replaced(before, test::ZqmBuilder(Textures(3)).DataOffset(0),
+                             test::ColourTablePalette() + "ABCDEFGH"));
     test::Settle(100);  // then it is carried out
     EXPECT_FALSE(test::IsStillOpen(m_dialog));
   });
@@ -78,13 +79,13 @@ TEST_F(Commands, ACloseAskedForWhileSavingWaitsUntilTheSaveHasEnded) {
 TEST_F(Commands, ACloseAskedForWhileASaveFailsIsDropped) {
   RunModal(m_dialog, [this] {
     test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(3)));
-    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
+    WriteEditBitmap();
     Open(m_dir / "t.zqm");
     Import(m_dir / "edit.bmp");
     Select(2);
     Import(m_dir / "edit.bmp");
     // The disk fills up where texture 2's palette begins.
-    const std::uint64_t row2 = 24 + 2 * (812 + 8) + 40;
+    const std::uint64_t row2 = test::ZqmBuilder(Textures(3)).DataOffset(2);
     ::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     ::getrlimit(RLIMIT_FSIZE, &limit);

@@ -1,14 +1,11 @@
 // The main dialog's commands on real files: Open, selecting a texture and
 // its preview, Export, Import, x and Save changes, with the file dialogs
 // answered by the test.
-#include <cerrno>
 #include <chrono>
 #include <functional>
-#include <memory>
 
 #include "CommandsFixture.h"
 #include "File.h"
-#include "SampleZqm.h"
 
 namespace skinloft {
 namespace {
@@ -19,11 +16,12 @@ using test::ExpectMessageBox;
 using test::RunModal;
 using test::ZqmBuilder;
 using test::ZqmTexture;
-using test::kDiscardOne;
-using test::kNoTextures;
 using test::Textures;
 using test::Zqm;
 using test::Colour;
+
+constexpr char kNoTextures[] = "The open ZQM file holds no textures.";
+constexpr char kDiscardOne[] = "1 staged replacement has not been saved. Discard it?";
 
 TEST_F(Commands, OpenShowsTheFileInTheTitleTheListAndThePathBox) {
   RunModal(m_dialog, [this] {
@@ -99,7 +97,7 @@ TEST_F(Commands, AFailedOpenChangesNothing) {
   RunModal(m_dialog, [this] {
     test::WriteFileBytes(m_dir / "good.zqm", Zqm(Textures(2)));
     const Bytes before = test::ReadFileBytes(m_dir / "good.zqm");
-    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
+    WriteEditBitmap();
     Open(m_dir / "good.zqm");
     Select(1);
     Import(m_dir / "edit.bmp");
@@ -118,9 +116,9 @@ TEST_F(Commands, AFailedOpenChangesNothing) {
 
     // The window still shows the earlier file, and Save writes into it.
     Save();
-    const std::uint64_t row1 = 24 + 812 + 8 + 40;
     EXPECT_EQ(test::ReadFileBytes(m_dir / "good.zqm"),
-              test::Replaced(before, row1, test::ColourTablePalette() + "ABCDEFGH"));
+              test::Replaced(before, ZqmBuilder(Textures(2)).DataOffset(1),
+                             test::ColourTablePalette() + "ABCDEFGH"));
     m_dialog.EndModal(wxID_CANCEL);
   });
 }
@@ -330,13 +328,13 @@ TEST_F(Commands, SaveShowsItsProgressInTheTitleAndPutsTheTitleBack) {
   });
 }
 
-// An editor working in RGB saves the imported bitmap again after it was
-// staged: Save refuses it and writes nothing.
+// A file another program changed with its textures where they were is saved
+// into only when the user says so; another ZQM file in its place is not.
 TEST_F(Commands, SaveWritesOnlyIntoTheFileThatWasOpened) {
   RunModal(m_dialog, [this] {
     const auto zqm = m_dir / "t.zqm";
     test::WriteFileBytes(zqm, Zqm(Textures(3)));
-    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
+    WriteEditBitmap();
     Open(zqm);
     Import(m_dir / "edit.bmp");
 
@@ -353,7 +351,8 @@ TEST_F(Commands, SaveWritesOnlyIntoTheFileThatWasOpened) {
     wxTEST_DIALOG(Command(IDC_SAVE), test::ExpectQuestion(question, &m_dialog, wxID_YES),
                   ExpectMessageBox("The changes have been saved!", wxTheApp->GetAppName(),
                                    wxICON_INFORMATION, &m_dialog));
-    EXPECT_EQ(test::ReadFileBytes(zqm), test::Replaced(touched, 64, test::ColourTablePalette() + "ABCDEFGH"));
+    EXPECT_EQ(test::ReadFileBytes(zqm), test::Replaced(touched, ZqmBuilder(Textures(3)).DataOffset(0),
+                                                       test::ColourTablePalette() + "ABCDEFGH"));
 
     // Another ZQM file in its place: a directory of its own.
     const Bytes other = Zqm(Textures(2));
@@ -384,7 +383,7 @@ TEST_F(Commands, StagedReplacementsAreNotDroppedWithoutAsking) {
       {"closing the window", wxID_CANCEL, [](CTextureToolDlg& dialog) { dialog.Close(); }},
   };
   test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(2)));
-  test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
+  WriteEditBitmap();
   for (const auto& close : closes) {
     SCOPED_TRACE(close.how);
     CTextureToolDlg dialog;
@@ -421,8 +420,5 @@ TEST_F(Commands, StagedReplacementsAreNotDroppedWithoutAsking) {
     EXPECT_FALSE(test::IsStillOpen(m_dialog));
   });
 }
-
-// What a modder does: open the demo file, look at every texture, export one,
-// paint on it in an image editor, import it, save, and look again.
 }  // namespace
 }  // namespace skinloft

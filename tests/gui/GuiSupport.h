@@ -45,7 +45,7 @@ void AskWindowManagerToClose(const wxString& title);
 
 // Chooses the About item where the platform puts it: the window menu on
 // Windows, the menu a right click on the dialog's background opens on GTK.
-void ChooseTheAboutItem(wxDialog& dialog, wxWindow& nextToTheBackground);
+void ChooseTheAboutItem(wxDialog& dialog);
 
 // The colour the X server shows at a point of the screen.
 wxColour ScreenPixel(const wxPoint& point);

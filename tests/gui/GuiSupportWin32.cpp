@@ -15,7 +15,7 @@ void AskWindowManagerToClose(const wxString& title) {
 
 // The item is the window menu's last, after a separator; choosing it sends
 // the window the command, as the system does.
-void ChooseTheAboutItem(wxDialog& dialog, wxWindow&) {
+void ChooseTheAboutItem(wxDialog& dialog) {
   const HWND window = static_cast<HWND>(dialog.GetHWND());
   const HMENU menu = ::GetSystemMenu(window, FALSE);
   ASSERT_NE(menu, nullptr);

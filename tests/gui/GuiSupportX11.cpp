@@ -1,6 +1,7 @@
 // The screen and the window manager on X11.
 // First: X11's headers define None and other short names as macros.
 #include "GuiSupport.h"
+#include "resource.h"
 
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -45,14 +46,15 @@ void AskWindowManagerToClose(const wxString& title) {
 
 // The menu runs a loop of its own: the keys that pick its item come from a
 // timer that fires inside it.
-void ChooseTheAboutItem(wxDialog&, wxWindow& nextToTheBackground) {
+void ChooseTheAboutItem(wxDialog& dialog) {
   wxTimer pick;
   pick.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
     wxUIActionSimulator simulator;
     simulator.Char(WXK_DOWN);
     simulator.Char(WXK_RETURN);
   });
-  const wxRect beside = nextToTheBackground.GetScreenRect();
+  // The background just left of the About button.
+  const wxRect beside = dialog.FindWindow(IDC_ABOUT)->GetScreenRect();
   wxUIActionSimulator mouse;
   mouse.MouseMove(beside.GetLeft() - 10, beside.GetTop() + beside.height / 2);
   Settle(100);

@@ -149,7 +149,7 @@ TEST_F(MainDialog, TheAboutButtonAndTheMenuItemOpenTheSameBox) {
   RunModal(m_dialog, [this] {
     wxTEST_DIALOG(test::ClickOn(Control(m_dialog, IDC_ABOUT)),
                   test::ExpectDialog<CAboutDlg>(wxID_OK));
-    wxTEST_DIALOG(test::ChooseTheAboutItem(m_dialog, Control(m_dialog, IDC_ABOUT)),
+    wxTEST_DIALOG(test::ChooseTheAboutItem(m_dialog),
                   test::ExpectDialog<CAboutDlg>(wxID_OK));
     m_dialog.EndModal(wxID_CANCEL);
   });

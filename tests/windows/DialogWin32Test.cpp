@@ -65,13 +65,14 @@ TEST_F(Commands, ACloseAskedForWhileSavingLetsTheSaveComplete) {
   const int result = RunModal(m_dialog, [this] {
     test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(3)));
     const test::Bytes before = test::ReadFileBytes(m_dir / "t.zqm");
-    test::WriteFileBytes(m_dir / "edit.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
+    WriteEditBitmap();
     Open(m_dir / "t.zqm");
     Import(m_dir / "edit.bmp");
     test::AskWindowManagerToClose(m_dialog.GetTitle());
     Save();
     EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"),
-              test::Replaced(before, 64, test::ColourTablePalette() + "ABCDEFGH"));
+              test::Replaced(before, test::ZqmBuilder(Textures(3)).DataOffset(0),
+                             test::ColourTablePalette() + "ABCDEFGH"));
     // wxMSW 3.2.2 drops the close (docs/windows.md); a wxMSW that keeps it
     // gives it to the dialog, which carries it out now.
     test::Settle(300);

@@ -6,17 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <limits>
-#include <utility>
-
 #include "File.h"
 #include "TestSupport.h"
 
 namespace skinloft {
 namespace {
 
-using test::Bytes;
 using test::CatchFileException;
 using test::TempDir;
 
