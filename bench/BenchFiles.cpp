@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "BitmapLayout.h"
 #include "File.h"
 #include "Files.h"
 #include "LittleEndian.h"
@@ -63,10 +62,7 @@ std::filesystem::path FullZqm(int side) {
 std::filesystem::path BitmapFor(int side, bool topDown) {
   const auto path = BenchFolder() / ("texture-" + std::to_string(side) + (topDown ? "-td" : "-bu") + ".bmp");
   if (std::filesystem::exists(path)) return path;
-  TextureEntry entry;
-  entry.width = side;
-  entry.height = side;
-  entry.dataOffset = 64;
+  const TextureEntry entry = test::Entry(side, side);
   {
     CFile source(FullZqm(side), CFile::modeRead);
     CFile target(path, CFile::modeCreate | CFile::modeWrite);

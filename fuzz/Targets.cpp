@@ -43,8 +43,6 @@ void WriteBytes(const std::filesystem::path& path, const std::uint8_t* data, std
   test::WriteFileBytes(path, Bytes(reinterpret_cast<const char*>(data), size));
 }
 
-Bytes ReadBytes(const std::filesystem::path& path) { return test::ReadFileBytes(path); }
-
 Bytes AsBytes(const std::uint8_t* data, std::size_t size) {
   return Bytes(reinterpret_cast<const char*>(data), size);
 }
@@ -83,7 +81,7 @@ void FuzzDirectory(const std::uint8_t* data, std::size_t size) {
   for (int k = table->count; k < kMaxTextures; ++k) {
     Require(table->entries[k].replace && table->entries[k].name == "marker", "rows past the count are kept");
   }
-  Require(ReadBytes(path) == AsBytes(data, size), "a load writes nothing");
+  Require(test::ReadFileBytes(path) == AsBytes(data, size), "a load writes nothing");
 }
 
 void FuzzWriteBack(const std::uint8_t* data, std::size_t size) {
@@ -112,17 +110,17 @@ void FuzzWriteBack(const std::uint8_t* data, std::size_t size) {
 
   entry.replace = true;
   entry.replacementPath = bitmapPath;
-  const Bytes before = ReadBytes(zqmPath);
+  const Bytes before = test::ReadFileBytes(zqmPath);
   try {
     WriteBackReplacements(zqmPath, *table);
   } catch (const CFileException&) {
-    Require(ReadBytes(zqmPath) == before, "a failed write-back of one row writes nothing");
+    Require(test::ReadFileBytes(zqmPath) == before, "a failed write-back of one row writes nothing");
     return;
   }
 
   // Only the row's palette and pixels change; a row past the end of the file
   // extends it, the gap reading as zeros.
-  const Bytes after = ReadBytes(zqmPath);
+  const Bytes after = test::ReadFileBytes(zqmPath);
   Require(after.size() == std::max<std::uint64_t>(before.size(), rowEnd), "the file grows only to the row's end");
   for (std::size_t at = 0; at < after.size(); ++at) {
     if (at >= entry.dataOffset && at < rowEnd) continue;
@@ -130,7 +128,7 @@ void FuzzWriteBack(const std::uint8_t* data, std::size_t size) {
     if (after[at] != expected) Broken("no byte outside the row's palette and pixels changes");
   }
   // Colour-table entries past those the bitmap holds are black.
-  const Bytes bitmap = ReadBytes(bitmapPath);
+  const Bytes bitmap = test::ReadFileBytes(bitmapPath);
   std::array<unsigned char, kCheckedHeaderBytes> header{};
   std::copy_n(bitmap.begin(), std::min(bitmap.size(), header.size()), header.begin());
   const BitmapReadLayout layout = ReadLayoutFor(ParseBitmapHeader(header), entry.height);
@@ -183,7 +181,7 @@ void FuzzRasterExport(const std::uint8_t* data, std::size_t size) {
     CFile source(zqmPath, CFile::modeRead);
     ExportTextureBitmap(source, entry, target);
   }
-  const Bytes bitmap = ReadBytes(bitmapPath);
+  const Bytes bitmap = test::ReadFileBytes(bitmapPath);
   Require(bitmap.size() == bitmapBytes, "the bitmap's length follows from the texture's size");
   const auto headers = MakeExportHeaders(entry.width, entry.height);
   Require(std::equal(headers.begin(), headers.end(), reinterpret_cast<const unsigned char*>(bitmap.data())),
@@ -192,7 +190,7 @@ void FuzzRasterExport(const std::uint8_t* data, std::size_t size) {
     CFile exported(bitmapPath, CFile::modeRead);
     Require(CheckReplacementBitmap(exported, entry) == BitmapFit::fits, "an exported bitmap fits its texture");
   }
-  Require(ReadBytes(zqmPath) == zqm, "a preview and an export write nothing into the ZQM file");
+  Require(test::ReadFileBytes(zqmPath) == zqm, "a preview and an export write nothing into the ZQM file");
 }
 
 }  // namespace skinloft::fuzz

@@ -8,7 +8,6 @@
 #include <climits>
 #include <memory>
 #include <optional>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -176,7 +175,8 @@ std::vector<OperationsCase> MakeCases() {
          {files.Bitmap(BottomUp(5, 2)), 2}});
   }
   add("2 x 2 stored a b / c d bottom-up, and c d / a b top-down", files.Zqm({{2, 2}, {2, 2}}),
-      {{files.Bitmap(BitmapBuilder(2, 2).BottomUp().Rows(Bytes("ab\0\0cd\0\0", 8))), 0}, {files.Bitmap(BitmapBuilder(2, 2).Rows(Bytes("cd\0\0ab\0\0", 8))), 1}},
+      {{files.Bitmap(BitmapBuilder(2, 2).BottomUp().Rows(test::PaddedRows("abcd", 2, 2))), 0},
+       {files.Bitmap(BitmapBuilder(2, 2).Rows(test::PaddedRows("cdab", 2, 2))), 1}},
       {{0, "cdab"}, {1, "cdab"}});
   {
     const std::vector<Size> sizes{{3, 3}, {6, 5}};

@@ -11,10 +11,8 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <set>
-#include <stdexcept>
 
 #include "BitmapBuilder.h"
 #include "File.h"

@@ -167,17 +167,22 @@ TEST(File, CreatingADeviceWritesToItWithoutCuttingIt) {
   file.Close();
 }
 
+// Every way of opening a file that another holds is refused as a sharing
+// violation.
+void ExpectEveryOpenRefusedAsHeld(const std::filesystem::path& path) {
+  for (unsigned mode : kEveryOpenMode) {
+    const CFileException error = CatchFileException([&] { CFile file(path, mode); });
+    EXPECT_EQ(error.m_cause, CFileException::sharingViolation) << mode;
+    EXPECT_EQ(error.Text(), "A sharing violation occurred while accessing " + path.string() + ".");
+  }
+}
+
 TEST(File, AFileHeldByAnotherFileObjectCannotBeOpenedNorEmptied) {
   TempDir dir;
   test::WriteFileBytes(dir / "held", "keep me");
   {
     CFile holder(dir / "held", CFile::modeRead);
-    for (unsigned mode : kEveryOpenMode) {
-      const CFileException error = CatchFileException([&] { CFile second(dir / "held", mode); });
-      EXPECT_EQ(error.m_cause, CFileException::sharingViolation) << mode;
-      EXPECT_EQ(error.Text(),
-                "A sharing violation occurred while accessing " + (dir / "held").string() + ".");
-    }
+    ExpectEveryOpenRefusedAsHeld(dir / "held");
   }
   EXPECT_EQ(test::ReadFileBytes(dir / "held"), "keep me");
   CFile again(dir / "held", CFile::modeRead);  // free once the holder closed it
@@ -188,12 +193,7 @@ TEST(File, AFileHeldByAnotherProcessCannotBeOpenedNorEmptied) {
   test::WriteFileBytes(dir / "held", "data");
   {
     test::FileHolder holder(dir / "held");
-    for (unsigned mode : kEveryOpenMode) {
-      const CFileException error = CatchFileException([&] { CFile file(dir / "held", mode); });
-      EXPECT_EQ(error.m_cause, CFileException::sharingViolation) << mode;
-      EXPECT_EQ(error.Text(),
-                "A sharing violation occurred while accessing " + (dir / "held").string() + ".");
-    }
+    ExpectEveryOpenRefusedAsHeld(dir / "held");
     EXPECT_EQ(holder.Release(), 0u);
   }
   EXPECT_EQ(test::ReadFileBytes(dir / "held"), "data");

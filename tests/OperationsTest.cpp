@@ -26,16 +26,14 @@ namespace skinloft {
 namespace {
 
 using test::BitmapBuilder;
-using test::ByteBuilder;
 using test::Bytes;
 using test::Entry;
 using test::TempDir;
 using test::ZqmBuilder;
+using test::Zqm;
 using test::ZqmTexture;
 
 Rgb PaletteColour(int c) { return test::PaletteColour(0, c); }
-
-Bytes Zqm(const std::vector<ZqmTexture>& textures) { return ZqmBuilder(textures).Build(); }
 
 Bytes Export(const Bytes& zqm, const TextureEntry& entry) {
   TempDir dir;
@@ -266,16 +264,12 @@ WriteBackResult WriteBack(std::int32_t width, std::int32_t height, const Bytes& 
   return {zqm.substr(64, 768), zqm.substr(64 + 768, width * height)};
 }
 
+// The builder's colour table as a palette, black from entry entries on.
 Bytes ExpectedPalette(int entries) {
-  ByteBuilder palette;
-  for (int c = 0; c < 256; ++c) {
-    if (c < entries) {
-      palette.U8(3 * c).U8(2 * c).U8(c);
-    } else {
-      palette.Fill(3, 0);
-    }
-  }
-  return palette.bytes();
+  Bytes palette = test::ColourTablePalette();
+  const auto kept = static_cast<std::size_t>(3 * std::clamp(entries, 0, 256));
+  std::fill(palette.begin() + static_cast<std::ptrdiff_t>(kept), palette.end(), '\0');
+  return palette;
 }
 
 // A seek and a read, the missing bytes repeating the last byte that
@@ -411,7 +405,7 @@ TEST(WriteBack, RowsFarPastTheEndOfTheBitmapAreHeldPixelsAndNeverSought) {
   table->entries[0].replacementPath = dir / "far.bmp";
   WriteBackReplacements(dir / "far.zqm", *table);
   const Bytes written = test::ReadFileBytes(dir / "far.zqm");
-  EXPECT_EQ(written.substr(64, 768), ExpectedPalette(256));
+  EXPECT_EQ(written.substr(64, 768), test::ColourTablePalette());
   EXPECT_EQ(written.substr(64 + 768, kWidth), Bytes(kWidth, '\0'));
   EXPECT_EQ(written.size(), zqm.size());
 }

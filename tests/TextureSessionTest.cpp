@@ -220,7 +220,7 @@ TEST_F(Session, AFileChangedOnDiskWithTheSameTexturesIsSavedOnlyWhenTheUserSaysS
     EXPECT_EQ(session.Save(ChangedFile::ask).kind, SaveOutcome::fileTouched);
     EXPECT_EQ(ReadFileBytes(zqm), onDisk);
     EXPECT_EQ(session.Save(ChangedFile::saveAnyway).kind, SaveOutcome::saved);
-    EXPECT_EQ(ReadFileBytes(zqm), Replaced(onDisk, ZqmBuilder(kThree).DataOffset(0), ColourTablePalette() + "ABCDEFGH"));
+    EXPECT_EQ(ReadFileBytes(zqm), WithRow(onDisk, 0, "ABCDEFGH"));
     // Its own Save is the state the session knows now: no question the next time.
     EXPECT_EQ(session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
   }

@@ -28,8 +28,6 @@ inline std::vector<ZqmTexture> Textures(int count) {
   return textures;
 }
 
-inline Bytes Zqm(const std::vector<ZqmTexture>& textures) { return ZqmBuilder(textures).Build(); }
-
 // Palette entry c of texture k as the screen shows it.
 inline wxColour Colour(int texture, int c) {
   const Rgb colour = PaletteColour(static_cast<std::size_t>(texture), c);
