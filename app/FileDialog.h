@@ -3,6 +3,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/arrstr.h>
 
 namespace skinloft {
 
@@ -37,9 +38,16 @@ class CFileDialog : public wxFileDialog {
   // lists names that go on after the extension, such as x.bmp.old.
   static wxString NoAddedExtension(const wxString& filter) {
 #ifdef __WXMSW__
-    const wxString description = filter.BeforeFirst('|');
-    const wxString pattern = filter.AfterFirst('|');
-    return description + "|" + pattern + "*";
+    const wxArrayString parts = wxSplit(filter, '|', '\0');
+    wxString result;
+    for (std::size_t k = 0; k + 1 < parts.size(); k += 2) {
+      wxString patterns;
+      for (const wxString& pattern : wxSplit(parts[k + 1], ';', '\0')) {
+        patterns += (patterns.empty() ? "" : ";") + pattern + "*";
+      }
+      result += (result.empty() ? "" : "|") + parts[k] + "|" + patterns;
+    }
+    return result;
 #else
     return filter;
 #endif

@@ -20,6 +20,7 @@
 
 #include "AboutDlg.h"
 #include "BitmapLayout.h"
+#include "ConversionDlg.h"
 #include "File.h"
 #include "FileDialog.h"
 #include "TextureSession.h"
@@ -224,13 +225,21 @@ bool CTextureToolDlg::MayDropUnsaved() {
 
 void CTextureToolDlg::OnImport(wxCommandEvent&) {
   if (RefuseUnlessCurrentRowIsOpen()) return;
-  CFileDialog dialog(this, CFileDialog::open, "Windows Bitmap (*.BMP)|*.bmp");
+  CFileDialog dialog(this, CFileDialog::open, LoadText(IDS_IMPORT_FILTER));
   if (dialog.ShowModal() != wxID_OK) return;
 
+  const int row = m_session.Current();
   const wxString path = dialog.GetPath();
-  const BitmapFit fit = m_session.Stage(m_session.Current(), ToPath(path));
-  if (fit != BitmapFit::fits) {
-    ShowRefusal(DisplayText(BitmapFitText(fit)));
+  ImageCheck check = m_session.Stage(row, ToPath(path));
+  if (check.fit == BitmapFit::needsConversion) {
+    // Asked each time: the same picture may be meant either way.
+    CConversionDlg question(this, dialog.GetFilename(), check.facts, m_lastConversion);
+    if (question.ShowModal() != wxID_OK) return;
+    m_lastConversion = question.Chosen();
+    check = m_session.Stage(row, ToPath(path), m_lastConversion);
+  }
+  if (check.fit != BitmapFit::fits) {
+    ShowRefusal(DisplayText(ImageCheckText(check, m_session.Textures().entries[row])));
     return;
   }
   m_replacementPathEdit->ChangeValue(path);
@@ -299,11 +308,16 @@ void CTextureToolDlg::OnExport(wxCommandEvent&) {
     ShowRefusal(DisplayText(ExportRefusalText(ExportRefusal::sizeNotDescribable, entry)));
     return;
   }
-  // No extension is added: a name typed without one is used as typed.
-  CFileDialog dialog(this, CFileDialog::save, "Bitmap (*.BMP)|*.bmp");
+  // No extension is added: a name typed without one is used as typed, in
+  // the format of the chosen filter.
+  CFileDialog dialog(this, CFileDialog::save, LoadText(IDS_EXPORT_FILTER));
   if (dialog.ShowModal() != wxID_OK) return;
 
-  const ExportRefusal refusal = m_session.Export(row, ToPath(dialog.GetPath()));
+  const std::filesystem::path target = ToPath(dialog.GetPath());
+  const ExportFormat format = target.has_extension() ? ExportFormatFor(target)
+                              : dialog.GetFilterIndex() == 1 ? ExportFormat::png
+                                                              : ExportFormat::bmp;
+  const ExportRefusal refusal = m_session.Export(row, target, format);
   if (refusal != ExportRefusal::none) ShowRefusal(DisplayText(ExportRefusalText(refusal, entry)));
 }
 

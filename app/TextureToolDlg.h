@@ -110,6 +110,7 @@ class CTextureToolDlg : public wxDialog {
   wxString m_pathToOpen;  // given at start, in place of the file dialog
   bool m_saving = false;
   int m_heldEnd = wxID_NONE;  // OK or Cancel asked for while saving
+  Conversion m_lastConversion;  // offered first by the next conversion question
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -13,6 +13,7 @@
 #include "File.h"
 #include "Progress.h"
 #include "ReplacementCheck.h"
+#include "TextureExport.h"
 #include "SafeName.h"
 #include "SampleZqm.h"
 #include "TextureSession.h"
@@ -98,10 +99,11 @@ void CreateFolder(const std::filesystem::path& folder) {
 
 // Everything is refused before the first file is written: a texture that no
 // bitmap can describe stops the batch at the start, not halfway.
-void RefuseUnexportable(const TextureTable& table) {
+void RefuseUnexportable(const TextureTable& table, const TextureSession& session,
+                        const std::filesystem::path& sampleTarget) {
   for (int row = 0; row < table.count; ++row) {
     const TextureEntry& entry = table.entries[row];
-    if (!FitsBitmapLayout(entry.width, entry.height)) {
+    if (CheckExport(entry, session.Path(), sampleTarget) == ExportRefusal::sizeNotDescribable) {
       throw Refusal(ExportRefusalText(ExportRefusal::sizeNotDescribable, entry) +
                     " Nothing was written.");
     }
@@ -113,13 +115,34 @@ std::string LastWrittenText(const std::filesystem::path& lastWritten) {
                              : "The last file written was " + PathText(lastWritten) + ".";
 }
 
-int RunExportAll(Arguments args) {
+// The extension export-all gives its files, from --format png|bmp.
+std::string TakeFormatOption(std::vector<std::string>& args) {
+  std::string extension = ".bmp";
+  std::vector<std::string> rest;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    if (args[k] == "--format") {
+      const std::string value = k + 1 < args.size() ? args[++k] : "";
+      if (value != "png" && value != "bmp") throw UsageError("--format takes png or bmp");
+      extension = "." + value;
+    } else if (args[k].starts_with("--")) {
+      throw UsageError("unknown option '" + args[k] + "'");
+    } else {
+      rest.push_back(args[k]);
+    }
+  }
+  args = std::move(rest);
+  return extension;
+}
+
+int RunExportAll(Arguments given) {
+  std::vector<std::string> args(given.begin(), given.end());
+  const std::string extension = TakeFormatOption(args);
   RequireCount(args, 2);
   const std::string& zqmPath = args[0];
   const std::filesystem::path folder = ArgumentPath(args[1]);
   const auto session = OpenZqm(zqmPath);
   const TextureTable& table = session->Textures();
-  RefuseUnexportable(table);
+  RefuseUnexportable(table, *session, folder / ("x" + extension));
   CreateFolder(folder);
 
   std::filesystem::path lastWritten;
@@ -128,7 +151,7 @@ int RunExportAll(Arguments args) {
   try {
     for (int row = 0; row < table.count; ++row) {
       const TextureEntry& entry = table.entries[row];
-      const std::filesystem::path target = folder / ExportFileName(row, entry.name);
+      const std::filesystem::path target = folder / ExportFileName(row, entry.name, extension);
       // A link already in the folder is not followed out of it.
       const ExportRefusal refusal = session->Export(row, target, CFile::modeNoFollow);
       if (refusal != ExportRefusal::none) throw Refusal(ExportRefusalText(refusal, entry));
@@ -148,42 +171,86 @@ int RunExportAll(Arguments args) {
   return kExitSuccess;
 }
 
-// The refusal of a bitmap names it and says what to do.
-std::string BitmapRefusal(const std::string& bitmapPath, const TextureEntry& entry, int row,
-                          BitmapFit fit) {
-  std::string message = bitmapPath + " cannot replace " + Describe(entry, row) + ": " + BitmapFitText(fit);
-  if (fit == BitmapFit::wrongSizeOrDepth) {
-    message += " Save it as an uncompressed 8-bit (256-color) BMP of " + std::to_string(entry.width) +
-               " x " + std::to_string(entry.height) + " pixels.";
+// Takes the options that say how images of colours become 256 (for check
+// and replace) out of args.
+Conversion TakeConversionOptions(std::vector<std::string>& args) {
+  Conversion conversion;
+  std::vector<std::string> rest;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    const std::string& arg = args[k];
+    const bool hasValue = k + 1 < args.size();
+    if (arg == "--dither") {
+      conversion.dither = true;
+    } else if (arg == "--palette") {
+      const std::string value = hasValue ? args[++k] : "";
+      if (value == "keep") {
+        conversion.palette = PaletteChoice::keep;
+      } else if (value == "new") {
+        conversion.palette = PaletteChoice::makeNew;
+      } else {
+        throw UsageError("--palette takes keep or new");
+      }
+    } else if (arg == "--transparent-index") {
+      int index = -1;
+      const std::string value = hasValue ? args[++k] : "";
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), index);
+      if (error != std::errc() || end != value.data() + value.size() || index < 0 || index > 255) {
+        throw UsageError("--transparent-index takes a palette index from 0 to 255");
+      }
+      conversion.transparentIndex = index;
+    } else if (arg.starts_with("--")) {
+      throw UsageError("unknown option '" + arg + "'");
+    } else {
+      rest.push_back(arg);
+    }
+  }
+  args = std::move(rest);
+  return conversion;
+}
+
+// The refusal of an image names it and says what to do.
+std::string ImageRefusal(const std::string& imagePath, const TextureEntry& entry, int row, const ImageCheck& check) {
+  std::string message = imagePath + " cannot replace " + Describe(entry, row) + ": " + ImageCheckText(check, entry);
+  if (check.fit == BitmapFit::needsConversion) {
+    message += "\nGive --palette keep to match its colours to the texture's palette, or --palette new for a "
+               "new palette; add --dither to spread the difference.";
   }
   return message;
 }
 
-int RunCheck(Arguments args) {
+std::string HowItFits(const ImageCheck& check, const Conversion& conversion) {
+  if (check.facts.plainBitmap || check.facts.indexed) return "as it is";
+  return conversion.palette == PaletteChoice::keep ? "once its colours are matched to the texture's palette"
+                                                   : "once its colours are given a new palette";
+}
+
+int RunCheck(Arguments given) {
+  std::vector<std::string> args(given.begin(), given.end());
+  const Conversion conversion = TakeConversionOptions(args);
   RequireCount(args, 3);
   const auto session = OpenZqm(args[0]);
   const int row = ParseRowIndex(args[1], session->Textures(), args[0]);
   const TextureEntry& entry = session->Textures().entries[row];
-  const BitmapFit fit = session->CheckBitmap(row, ArgumentPath(args[2]));
-  if (fit != BitmapFit::fits) throw Refusal(BitmapRefusal(args[2], entry, row, fit));
-  std::cerr << args[2] << " fits " << Describe(entry, row) << ".\n";
+  const ImageCheck check = session->CheckBitmap(row, ArgumentPath(args[2]), conversion);
+  if (check.fit != BitmapFit::fits) throw Refusal(ImageRefusal(args[2], entry, row, check));
+  std::cerr << args[2] << " fits " << Describe(entry, row) << " " << HowItFits(check, conversion) << ".\n";
   return kExitSuccess;
 }
 
-// Stages every INDEX=BMP, checking each bitmap; all refusals are reported
+// Stages every INDEX=IMAGE, checking each image; all refusals are reported
 // and none is written.
-void StageAll(TextureSession& session, Arguments pairs, const std::string& zqmPath) {
+void StageAll(TextureSession& session, Arguments pairs, const std::string& zqmPath, const Conversion& conversion) {
   std::set<int> rows;
   std::vector<std::string> refusals;
   for (const std::string& pair : pairs) {
     const std::size_t equals = pair.find('=');
-    if (equals == std::string::npos) throw UsageError("'" + pair + "' is not INDEX=BMP");
+    if (equals == std::string::npos) throw UsageError("'" + pair + "' is not INDEX=IMAGE");
     const int row = ParseRowIndex(std::string_view(pair).substr(0, equals), session.Textures(), zqmPath);
     if (!rows.insert(row).second) throw UsageError("texture " + std::to_string(row) + " is given twice");
-    const std::string bitmapPath = pair.substr(equals + 1);
-    const BitmapFit fit = session.Stage(row, ArgumentPath(bitmapPath));
-    if (fit != BitmapFit::fits) {
-      refusals.push_back(BitmapRefusal(bitmapPath, session.Textures().entries[row], row, fit));
+    const std::string imagePath = pair.substr(equals + 1);
+    const ImageCheck check = session.Stage(row, ArgumentPath(imagePath), conversion);
+    if (check.fit != BitmapFit::fits) {
+      refusals.push_back(ImageRefusal(imagePath, session.Textures().entries[row], row, check));
     }
   }
   if (!refusals.empty()) {
@@ -192,11 +259,13 @@ void StageAll(TextureSession& session, Arguments pairs, const std::string& zqmPa
   }
 }
 
-int RunReplace(Arguments args) {
-  if (args.size() < 2) throw UsageError("give the ZQM file and at least one INDEX=BMP");
+int RunReplace(Arguments given) {
+  std::vector<std::string> args(given.begin(), given.end());
+  const Conversion conversion = TakeConversionOptions(args);
+  if (args.size() < 2) throw UsageError("give the ZQM file and at least one INDEX=IMAGE");
   const std::string& zqmPath = args[0];
   const auto session = OpenZqm(zqmPath);
-  StageAll(*session, args.subspan(1), zqmPath);
+  StageAll(*session, Arguments(args).subspan(1), zqmPath, conversion);
 
   const TextureTable& table = session->Textures();
   ProgressBar progress("replace", table.count);
@@ -230,29 +299,42 @@ constexpr Command kCommands[] = {
      "INDEX counts from 0 and is what the other commands take. The name's\n"
      "bytes are printed exactly as the file stores them.\n",
      RunList},
-    {"export", "FILE INDEX OUT.bmp", "write one texture to an 8-bit BMP",
-     "Writes texture INDEX of the ZQM file FILE to OUT.bmp: an uncompressed\n"
-     "8-bit BMP with the texture's 256-colour palette, which any image editor\n"
-     "opens. OUT.bmp is replaced if it exists; it cannot be FILE itself.\n",
+    {"export", "FILE INDEX OUT.bmp|OUT.png", "write one texture to an 8-bit BMP or PNG",
+     "Writes texture INDEX of the ZQM file FILE to OUT: an 8-bit PNG when its\n"
+     "name ends in .png, an uncompressed 8-bit BMP otherwise, with all 256\n"
+     "entries of the texture's palette in order, which any image editor opens.\n"
+     "OUT is replaced if it exists; it cannot be FILE itself.\n",
      RunExport},
-    {"export-all", "FILE DIR", "write every texture to DIR/NNN_NAME.bmp",
-     "Writes each texture of FILE to DIR/NNN_NAME.bmp, where NNN is its index\n"
-     "in three digits and NAME its name with every character outside\n"
-     "A-Z a-z 0-9 . _ - replaced by _ (\"texture\" when it has none). DIR is\n"
-     "created when missing; no file is written outside it, and symbolic links\n"
-     "already in it are not followed. On a failure it stops and says which\n"
-     "file was written last.\n",
+    {"export-all", "FILE DIR [--format png|bmp]", "write every texture to DIR/NNN_NAME.bmp or .png",
+     "Writes each texture of FILE to DIR/NNN_NAME.bmp (or .png with --format\n"
+     "png), where NNN is its index in three digits and NAME its name with\n"
+     "every character outside A-Z a-z 0-9 . _ - replaced by _ (\"texture\"\n"
+     "when it has none). DIR is created when missing; no file is written\n"
+     "outside it, and symbolic links already in it are not followed. On a\n"
+     "failure it stops and says which file was written last.\n",
      RunExportAll},
-    {"check", "FILE INDEX BMP", "tell whether a BMP can replace a texture",
-     "Exits 0 when BMP can replace texture INDEX of FILE: an uncompressed\n"
-     "8-bit BMP of the texture's width and height. Otherwise exits 1 and says\n"
-     "why and what to do.\n",
+    {"check", "FILE INDEX IMAGE [CONVERSION]", "tell whether an image can replace a texture",
+     "Exits 0 when IMAGE can replace texture INDEX of FILE, and says whether it\n"
+     "is taken as it is or converted. IMAGE must have the texture's width and\n"
+     "height; it may be a BMP (1, 4, 8, 16, 24 or 32 bits, RLE8 and RLE4 too)\n"
+     "or a PNG of any kind. Palette images are taken as they are: indices and\n"
+     "palette. Images of colours need a CONVERSION (see replace). Otherwise\n"
+     "exits 1 and says why and what to do.\n",
      RunCheck},
-    {"replace", "FILE INDEX=BMP [INDEX=BMP ...]", "write edited BMPs back into their textures",
-     "Checks every BMP against its texture first; if any is refused or cannot\n"
+    {"replace", "FILE INDEX=IMAGE [INDEX=IMAGE ...] [CONVERSION]", "write edited images back into their textures",
+     "Checks every IMAGE against its texture first; if any is refused or cannot\n"
      "be read, nothing is written. Nothing is written either when FILE changes\n"
-     "while it is being read. Then writes each BMP's colours and pixels into\n"
-     "FILE, in place, and nothing else. No backup copy is made.\n",
+     "while it is being read. Then writes each image's colours and pixels into\n"
+     "FILE, in place, and nothing else. No backup copy is made.\n\n"
+     "An image of colours (true-colour or grey PNG, 16-, 24- or 32-bit BMP)\n"
+     "is brought into 256 colours only as CONVERSION says:\n"
+     "  --palette keep         each pixel takes the nearest colour of the\n"
+     "                         texture's palette, which stays as it is\n"
+     "  --palette new          a new palette of at most 256 colours is made;\n"
+     "                         an image of 256 colours or fewer keeps them\n"
+     "  --dither               spread each pixel's difference to its neighbours\n"
+     "  --transparent-index N  pixels under 50% opacity take index N, which no\n"
+     "                         other pixel takes (opacity is ignored otherwise)\n",
      RunReplace},
     {"sample", "OUT.zqm", "write a demo ZQM file of four small textures",
      "Writes a ZQM file of four textures made by Skinloft itself: a gradient,\n"

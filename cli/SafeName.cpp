@@ -24,10 +24,10 @@ std::string SafeFileName(std::string_view name) {
   return safe;
 }
 
-std::string ExportFileName(int row, std::string_view textureName) {
+std::string ExportFileName(int row, std::string_view textureName, std::string_view extension) {
   char index[16];
   std::snprintf(index, sizeof index, "%03d_", row);
-  return index + SafeFileName(textureName) + ".bmp";
+  return index + SafeFileName(textureName) + std::string(extension);
 }
 
 }  // namespace skinloft::cli

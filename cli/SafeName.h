@@ -11,8 +11,8 @@ namespace skinloft::cli {
 // no path separator, so it names a file in the folder it is put in.
 std::string SafeFileName(std::string_view name);
 
-// "NNN_NAME.bmp": the row index in three digits keeps rows with the same
-// name apart.
-std::string ExportFileName(int row, std::string_view textureName);
+// "NNN_NAME.bmp" (or another extension, ".png"): the row index in three
+// digits keeps rows with the same name apart.
+std::string ExportFileName(int row, std::string_view textureName, std::string_view extension = ".bmp");
 
 }  // namespace skinloft::cli

@@ -40,8 +40,77 @@ std::string BitmapFitText(BitmapFit fit) {
       return LoadResourceString(IDS_BITMAP_COMPRESSED);
     case BitmapFit::pixelsInHeader:
       return LoadResourceString(IDS_BITMAP_PIXELS_IN_HEADER);
+    case BitmapFit::needsConversion:
+      return LoadResourceString(IDS_IMAGE_NEEDS_CONVERSION);
+    case BitmapFit::damaged:
+      return LoadResourceString(IDS_IMAGE_DAMAGED);
+    case BitmapFit::tooLarge:
+      return LoadResourceString(IDS_IMAGE_TOO_LARGE);
   }
   return {};
+}
+
+namespace {
+
+bool HasTextureSize(const ImageFacts& facts, const TextureEntry& entry) {
+  return entry.width > 0 && entry.height > 0 && facts.width == entry.width && facts.height == entry.height;
+}
+
+// The refusals that the header alone decides, in the order the 8-bit check
+// makes them.
+BitmapFit CheckHeader(const ImageFacts& facts, const TextureEntry& entry) {
+  if (facts.format == ImageFormat::unknown || !HasTextureSize(facts, entry)) {
+    return BitmapFit::wrongSizeOrDepth;
+  }
+  if (facts.format == ImageFormat::bmp) {
+    if (facts.biSize < static_cast<std::int32_t>(kInfoHeaderBytes)) return BitmapFit::unsupportedHeader;
+    if (facts.compressed) return BitmapFit::compressed;
+    if (!facts.decodable) return BitmapFit::wrongSizeOrDepth;
+    if (std::int64_t{facts.bfOffBits} < std::int64_t{kFileHeaderBytes} + facts.biSize) {
+      return BitmapFit::pixelsInHeader;
+    }
+  } else if (!facts.decodable) {
+    return BitmapFit::damaged;
+  }
+  if (facts.width * facts.height > kMaxDecodedPixels) return BitmapFit::tooLarge;
+  return BitmapFit::fits;
+}
+
+}  // namespace
+
+ImageCheck CheckReplacementImage(CFile& image, const TextureEntry& entry, const Conversion& conversion) {
+  ImageCheck check;
+  check.facts = ReadImageFacts(image);
+  if (check.facts.plainBitmap) {
+    check.fit = CheckReplacementBitmap(image, entry);
+    return check;
+  }
+  check.fit = CheckHeader(check.facts, entry);
+  if (check.fit != BitmapFit::fits) return check;
+  try {
+    DecodeImage(image, check.facts);
+  } catch (const ImageDamaged& damage) {
+    check.fit = BitmapFit::damaged;
+    check.damage = damage.what();
+    return check;
+  }
+  if (!check.facts.indexed && conversion.palette == PaletteChoice::none) check.fit = BitmapFit::needsConversion;
+  return check;
+}
+
+std::string ImageCheckText(const ImageCheck& check, const TextureEntry& entry) {
+  std::string text = BitmapFitText(check.fit);
+  if (check.fit == BitmapFit::damaged && !check.damage.empty()) text += " (" + check.damage + ")";
+  if (check.fit == BitmapFit::wrongSizeOrDepth) {
+    const std::string found = check.facts.format == ImageFormat::unknown
+                                  ? DescribeImage(check.facts)
+                                  : FormatResourceString(IDS_IMAGE_FOUND, {DescribeImage(check.facts),
+                                                                           std::to_string(check.facts.width),
+                                                                           std::to_string(check.facts.height)});
+    text += "\n" + FormatResourceString(IDS_IMAGE_FOUND_AND_NEEDED,
+                                        {found, std::to_string(entry.width), std::to_string(entry.height)});
+  }
+  return text;
 }
 
 }  // namespace skinloft

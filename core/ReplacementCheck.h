@@ -1,8 +1,9 @@
-// Whether a bitmap can replace a texture.
+// Whether an image can replace a texture.
 #pragma once
 
 #include <string>
 
+#include "ImageSource.h"
 #include "TextureDirectory.h"
 
 namespace skinloft {
@@ -15,6 +16,9 @@ enum class BitmapFit {
   unsupportedHeader,  // an information header shorter than 40 bytes
   compressed,         // RLE or any other compression
   pixelsInHeader,     // bfOffBits points inside the headers
+  needsConversion,    // colours, not palette indices, and no way chosen to bring them into 256
+  damaged,            // its pixels cannot be decoded
+  tooLarge,           // more pixels than an image may have to be decoded
 };
 
 // Reads the bitmap's header fields (the file is open for reading; its
@@ -24,5 +28,21 @@ BitmapFit CheckReplacementBitmap(CFile& bitmap, const TextureEntry& entry);
 
 // The string-table text that tells the user why a bitmap was refused.
 std::string BitmapFitText(BitmapFit fit);
+
+// Whether an image, in any form the program reads, can replace a texture:
+// an uncompressed 8-bit BMP exactly as CheckReplacementBitmap says; any
+// other image when it has the texture's width and height, can be decoded
+// (it is decoded here, and the pixels dropped) and, when its pixels are
+// colours, a way to bring them into 256 is chosen.
+struct ImageCheck {
+  BitmapFit fit = BitmapFit::fits;
+  ImageFacts facts;
+  std::string damage;  // damaged: what the decoder found
+};
+ImageCheck CheckReplacementImage(CFile& image, const TextureEntry& entry, const Conversion& conversion);
+
+// What tells the user why an image was refused: BitmapFitText, with what was
+// found and what is needed when it is the size or the depth.
+std::string ImageCheckText(const ImageCheck& check, const TextureEntry& entry);
 
 }  // namespace skinloft

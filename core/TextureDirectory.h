@@ -40,12 +40,29 @@ inline constexpr std::uint64_t kPaletteBytes = 768;
 inline constexpr std::uint64_t kHeaderBytes = 24;
 inline constexpr std::uint64_t kCountOffset = 16;
 
+// How Save brings a staged image whose pixels are colours, not palette
+// indices, into the texture's 256 colours.
+enum class PaletteChoice {
+  none,     // not chosen: such an image is refused
+  keep,     // each pixel becomes the nearest entry of the texture's palette
+  makeNew,  // a new palette of at most 256 colours is made for the image
+};
+struct Conversion {
+  PaletteChoice palette = PaletteChoice::none;
+  bool dither = false;  // Floyd-Steinberg error diffusion
+  // 0 to 255: pixels under 50% opacity take this index and no other pixel
+  // does; -1: opacity is ignored.
+  int transparentIndex = -1;
+  friend bool operator==(const Conversion&, const Conversion&) = default;
+};
+
 struct TextureEntry {
   std::string name;  // bytes as stored, never converted
   std::int32_t width = 0;
   std::int32_t height = 0;
-  bool replace = false;  // a replacement bitmap is staged for this texture
+  bool replace = false;  // a replacement image is staged for this texture
   std::filesystem::path replacementPath;
+  Conversion conversion;  // for a staged image that is not indexed
   std::uint64_t dataOffset = 0;  // file offset of the palette
 };
 

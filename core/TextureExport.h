@@ -1,6 +1,8 @@
-// Writing one texture of a ZQM file to an 8-bit bitmap (see BitmapLayout.h).
+// Writing one texture of a ZQM file to an 8-bit bitmap (see BitmapLayout.h)
+// or to an 8-bit paletted PNG.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -9,6 +11,12 @@
 namespace skinloft {
 
 class CFile;
+class FileReader;
+
+enum class ExportFormat { bmp, png };
+
+// PNG for a target whose name ends in .png, in any case; BMP otherwise.
+ExportFormat ExportFormatFor(const std::filesystem::path& target);
 
 enum class ExportRefusal {
   none,
@@ -17,9 +25,13 @@ enum class ExportRefusal {
 };
 
 // Decides, before any file is opened, whether the texture can be exported to
-// target. The ZQM file is compared by file identity, not by spelling.
+// target in the format its name asks for. The ZQM file is compared by file
+// identity, not by spelling.
 ExportRefusal CheckExport(const TextureEntry& entry, const std::filesystem::path& source,
                           const std::filesystem::path& target);
+// The same in the format given.
+ExportRefusal CheckExport(const TextureEntry& entry, const std::filesystem::path& source,
+                          const std::filesystem::path& target, ExportFormat format);
 std::string ExportRefusalText(ExportRefusal refusal, const TextureEntry& entry);
 
 // Writes the bitmap of entry, read from source (open for reading), to target
@@ -28,5 +40,14 @@ std::string ExportRefusalText(ExportRefusal refusal, const TextureEntry& entry);
 // repeats the same component of the entry before it and each pixel repeats
 // the pixel before it (0 when there is none).
 void ExportTextureBitmap(CFile& source, const TextureEntry& entry, CFile& target);
+
+// The same as an 8-bit paletted PNG with all 256 palette entries in index
+// order, which the import takes back byte for byte.
+void ExportTexturePng(CFile& source, const TextureEntry& entry, CFile& target);
+
+// The texture's palette as red, green, blue, read as the export reads it:
+// where the file ends early, each component repeats the same component of
+// the entry before it (0 for the first).
+std::array<unsigned char, kPaletteBytes> ReadTexturePalette(FileReader& zqm, const TextureEntry& entry);
 
 }  // namespace skinloft

@@ -88,34 +88,45 @@ PreviewRaster TextureSession::ReadPreview(int row, RasterRect visible) const {
 
 ExportRefusal TextureSession::Export(int row, const std::filesystem::path& target,
                                      unsigned targetFlags) const {
+  return Export(row, target, ExportFormatFor(target), targetFlags);
+}
+
+ExportRefusal TextureSession::Export(int row, const std::filesystem::path& target, ExportFormat format,
+                                     unsigned targetFlags) const {
   const TextureEntry& entry = HeldRow(row);
-  const ExportRefusal refusal = CheckExport(entry, m_path, target);
+  const ExportRefusal refusal = CheckExport(entry, m_path, target, format);
   if (refusal != ExportRefusal::none) return refusal;
   CFile zqm(m_path, CFile::modeRead);
   CFile bitmap(target, CFile::modeCreate | CFile::modeWrite | targetFlags);
-  ExportTextureBitmap(zqm, entry, bitmap);
+  if (format == ExportFormat::png) {
+    ExportTexturePng(zqm, entry, bitmap);
+  } else {
+    ExportTextureBitmap(zqm, entry, bitmap);
+  }
   bitmap.Close();
   zqm.Close();
   return ExportRefusal::none;
 }
 
-BitmapFit TextureSession::CheckBitmap(int row, const std::filesystem::path& bitmap) const {
+ImageCheck TextureSession::CheckBitmap(int row, const std::filesystem::path& image,
+                                       const Conversion& conversion) const {
   const TextureEntry& entry = HeldRow(row);
-  CFile file(bitmap, CFile::modeRead);
-  const BitmapFit fit = CheckReplacementBitmap(file, entry);
+  CFile file(image, CFile::modeRead);
+  ImageCheck check = CheckReplacementImage(file, entry, conversion);
   file.Close();
-  return fit;
+  return check;
 }
 
-BitmapFit TextureSession::Stage(int row, const std::filesystem::path& bitmap) {
-  const BitmapFit fit = CheckBitmap(row, bitmap);
-  if (fit == BitmapFit::fits) {
+ImageCheck TextureSession::Stage(int row, const std::filesystem::path& image, const Conversion& conversion) {
+  ImageCheck check = CheckBitmap(row, image, conversion);
+  if (check.fit == BitmapFit::fits) {
     TextureEntry& entry = m_textures.entries[static_cast<std::size_t>(row)];
     entry.replace = true;
-    entry.replacementPath = bitmap;
+    entry.replacementPath = image;
+    entry.conversion = conversion;
     m_unsaved[static_cast<std::size_t>(row)] = true;
   }
-  return fit;
+  return check;
 }
 
 void TextureSession::ClearStaging(int row) {
@@ -123,6 +134,7 @@ void TextureSession::ClearStaging(int row) {
   TextureEntry& entry = m_textures.entries[static_cast<std::size_t>(row)];
   entry.replace = false;
   entry.replacementPath.clear();
+  entry.conversion = {};
   m_unsaved[static_cast<std::size_t>(row)] = false;
 }
 
@@ -156,18 +168,19 @@ SaveOutcome TextureSession::Save(ChangedFile changed, const RowDoneCallback& onR
     zqm.Open(m_path, CFile::modeReadWrite);
     LoadTextureDirectory(zqm, *onDisk);
   });
-  if (!SameDirectory(*onDisk, m_textures)) return {SaveOutcome::fileChanged};
+  if (!SameDirectory(*onDisk, m_textures)) return {SaveOutcome::fileChanged, -1, {}};
 
   HeldBitmaps bitmaps;
   for (int row = 0; row < m_textures.count; ++row) {
     const TextureEntry& entry = m_textures.entries[row];
     if (!entry.replace) continue;
-    const BitmapFit fit = WithNote(FormatResourceString(IDS_SAVE_BITMAP_UNREADABLE, {NameAsUtf8(entry.name)}),
-                                   [&] { return CheckReplacementBitmap(bitmaps.For(entry).file, entry); });
-    if (fit != BitmapFit::fits) return {SaveOutcome::bitmapRefused, row, fit};
+    ImageCheck check = WithNote(FormatResourceString(IDS_SAVE_BITMAP_UNREADABLE, {NameAsUtf8(entry.name)}), [&] {
+      return CheckReplacementImage(bitmaps.For(entry).file, entry, entry.conversion);
+    });
+    if (check.fit != BitmapFit::fits) return {SaveOutcome::bitmapRefused, row, std::move(check)};
   }
   const bool touched = WithNote(nothingSaved, [&] { return zqm.GetStatus() != m_seen; });
-  if (changed == ChangedFile::ask && touched) return {SaveOutcome::fileTouched};
+  if (changed == ChangedFile::ask && touched) return {SaveOutcome::fileTouched, -1, {}};
 
   int firstNotDone = 0;
   const auto rowDone = [&](int row) {
@@ -225,8 +238,8 @@ std::string TextureSession::SaveOutcomeText(const SaveOutcome& outcome) const {
       return FormatResourceString(IDS_ZQM_TOUCHED, {PathText(m_path)});
     case SaveOutcome::bitmapRefused: {
       const TextureEntry& entry = HeldRow(outcome.row);
-      return FormatResourceString(IDS_SAVE_BITMAP_CHANGED, {PathText(entry.replacementPath),
-                                                            NameAsUtf8(entry.name), BitmapFitText(outcome.fit)});
+      return FormatResourceString(IDS_SAVE_BITMAP_CHANGED, {PathText(entry.replacementPath), NameAsUtf8(entry.name),
+                                                            ImageCheckText(outcome.check, entry)});
     }
   }
   return {};

@@ -30,8 +30,8 @@ struct SaveOutcome {
     bitmapRefused,  // a staged bitmap no longer fits its texture: nothing written
   };
   Kind kind = saved;
-  int row = -1;  // bitmapRefused: the row whose bitmap was refused
-  BitmapFit fit = BitmapFit::fits;
+  int row = -1;  // bitmapRefused: the row whose image was refused
+  ImageCheck check;
 };
 
 // What Save does with a file that was changed since it was opened (or last
@@ -64,17 +64,23 @@ class TextureSession {
   // The colours of the visible part of a texture, read from the open file.
   PreviewRaster ReadPreview(int row, RasterRect visible) const;
 
-  // Refuses, before any file is opened, a texture no bitmap can describe and
-  // a target that is the open ZQM file; otherwise writes the bitmap, opening
-  // the ZQM file first so that one that is gone or held elsewhere leaves an
-  // existing target as it was. targetFlags are added to the target's open
-  // mode (modeNoFollow).
+  // Refuses, before any file is opened, a texture the target's format cannot
+  // describe and a target that is the open ZQM file; otherwise writes the
+  // texture as a PNG when the target's name ends in .png, as a BMP
+  // otherwise, opening the ZQM file first so that one that is gone or held
+  // elsewhere leaves an existing target as it was. targetFlags are added to
+  // the target's open mode (modeNoFollow).
   ExportRefusal Export(int row, const std::filesystem::path& target, unsigned targetFlags = 0) const;
+  // The same in the format given, whatever the target's name.
+  ExportRefusal Export(int row, const std::filesystem::path& target, ExportFormat format,
+                       unsigned targetFlags = 0) const;
 
-  // Whether the bitmap at path can replace the row's texture; nothing changes.
-  BitmapFit CheckBitmap(int row, const std::filesystem::path& bitmap) const;
-  // Checks the bitmap and, when it fits, stages it for the row.
-  BitmapFit Stage(int row, const std::filesystem::path& bitmap);
+  // Whether the image at path can replace the row's texture, brought into
+  // 256 colours as conversion says when it has more; nothing changes.
+  ImageCheck CheckBitmap(int row, const std::filesystem::path& image, const Conversion& conversion = {}) const;
+  // Checks the image and, when it fits, stages it for the row with the
+  // conversion, which Save applies.
+  ImageCheck Stage(int row, const std::filesystem::path& image, const Conversion& conversion = {});
   void ClearStaging(int row);
   // Rows of the open file with a replacement staged.
   int StagedCount() const;
@@ -86,7 +92,8 @@ class TextureSession {
   // is written it checks that the file still holds the directory that was
   // opened, that every staged bitmap still fits its texture, and that the
   // file has not changed since it was opened or last saved (unless told to
-  // save anyway); any of these refusals writes nothing. Each bitmap is held
+  // save anyway); any of these refusals writes nothing. Images that are not
+  // 8-bit BMPs are decoded and converted as their rows are written. Each bitmap is held
   // open from its check through its write, and one that another program
   // writes meanwhile is not copied. onRowDone is told after each row,
   // staged or not. With nothing staged, no file is opened. A failure

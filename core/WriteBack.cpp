@@ -8,6 +8,9 @@
 #include "BitmapLayout.h"
 #include "BlockIo.h"
 #include "File.h"
+#include "ImageSource.h"
+#include "PaletteMapping.h"
+#include "TextureExport.h"
 
 namespace skinloft {
 namespace {
@@ -154,14 +157,10 @@ void RequireUnchangedSinceOpened(const HeldBitmap& bitmap) {
   }
 }
 
-// Reads the whole replacement, then writes it: a bitmap that fails to read
-// or was written meanwhile leaves the texture as it was, and so does a
-// write that fails.
-void WriteWholeRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry, std::int64_t pixelCount,
+// Writes a replacement read whole at the row's data offset: a write that
+// fails leaves the texture as it was.
+void WriteWholeRow(CFile& zqm, const TextureEntry& entry, const WholeReplacement& replacement,
                    std::size_t rowBytes) {
-  WholeReplacement replacement(rowBytes);
-  ReadReplacement(bitmap.file, entry, pixelCount, replacement);
-  RequireUnchangedSinceOpened(bitmap);
   const OverwrittenBytes overwritten(zqm, entry.dataOffset, rowBytes);
   try {
     zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
@@ -171,6 +170,60 @@ void WriteWholeRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry, st
     overwritten.PutBack(zqm);
     throw;
   }
+}
+
+// Reads the whole replacement, then writes it: a bitmap that fails to read
+// or was written meanwhile leaves the texture as it was.
+void CopyWholeRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry, std::int64_t pixelCount,
+                  std::size_t rowBytes) {
+  WholeReplacement replacement(rowBytes);
+  ReadReplacement(bitmap.file, entry, pixelCount, replacement);
+  RequireUnchangedSinceOpened(bitmap);
+  WriteWholeRow(zqm, entry, replacement, rowBytes);
+}
+
+// The new palette and pixels of a row whose image is decoded: taken over
+// from an indexed image, brought into 256 colours from any other as the
+// row's conversion says.
+void ConvertImage(DecodedImage& image, CFile& zqm, const TextureEntry& entry, unsigned char* out) {
+  Palette palette = image.palette;
+  unsigned char* indices = out + kPaletteBytes;
+  if (image.indexed) {
+    std::copy_n(image.pixels.get(), image.PixelCount(), indices);
+  } else {
+    FileReader reader(zqm, FileReader::scattered);
+    palette = ReadTexturePalette(reader, entry);
+    if (entry.conversion.palette == PaletteChoice::keep) {
+      MapToPalette(image.pixels.get(), image.width, image.height, palette, entry.conversion, indices);
+    } else {
+      MakeNewPalette(image.pixels.get(), image.width, image.height, entry.conversion, palette, indices);
+    }
+  }
+  std::copy(palette.begin(), palette.end(), out);
+}
+
+// Decodes the row's image, brings it into the texture's form, then writes
+// it. The image was checked before the save began and the file is held
+// since: one that no longer decodes was changed by a program that does not
+// lock files.
+void ConvertRow(HeldBitmap& bitmap, const ImageFacts& facts, CFile& zqm, const TextureEntry& entry) {
+  RequireUnchangedSinceOpened(bitmap);
+  if (facts.width != entry.width || facts.height != entry.height || !facts.decodable) {
+    throw CFileException(CFileException::sharingViolation, 0, bitmap.file.GetFilePath());
+  }
+  DecodedImage image;
+  try {
+    image = DecodeImage(bitmap.file, facts);
+  } catch (const ImageDamaged&) {
+    throw CFileException(CFileException::sharingViolation, 0, bitmap.file.GetFilePath());
+  }
+  RequireUnchangedSinceOpened(bitmap);
+  const std::size_t rowBytes = kPaletteBytes + image.PixelCount();
+  WholeReplacement replacement(rowBytes);
+  ConvertImage(image, zqm, entry, replacement.Next(rowBytes));
+  replacement.Keep(rowBytes);
+  image.pixels.reset();  // before the bytes it overwrites are held
+  WriteWholeRow(zqm, entry, replacement, rowBytes);
 }
 
 // Writes the replacement as it is read: a failure partway leaves the texture
@@ -185,10 +238,15 @@ void StreamRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry, std::i
 }
 
 void WriteBackRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry) {
+  const ImageFacts facts = ReadImageFacts(bitmap.file);
+  if (!facts.plainBitmap) {
+    ConvertRow(bitmap, facts, zqm, entry);
+    return;
+  }
   const std::int64_t pixelCount = ReplacedPixelCount(entry);
   const std::uint64_t rowBytes = ReplacementBytes(entry);
   if (rowBytes <= kMaxBufferedReplacementBytes) {
-    WriteWholeRow(bitmap, zqm, entry, pixelCount, static_cast<std::size_t>(rowBytes));
+    CopyWholeRow(bitmap, zqm, entry, pixelCount, static_cast<std::size_t>(rowBytes));
   } else {
     StreamRow(bitmap, zqm, entry, pixelCount);
   }

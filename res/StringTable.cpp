@@ -60,6 +60,31 @@ constexpr StringResource kStringTable[] = {
      "it and those after it were not."},
     {IDS_ZQM_CHANGED_WHILE_SAVING,
      "%s was changed by another program while it was being saved. Nothing was saved."},
+    {IDS_IMAGE_NEEDS_CONVERSION,
+     "The imported image's pixels are colours, not palette indices: its colours must "
+     "be matched to the texture's palette or given a new palette, which is chosen when "
+     "it is imported."},
+    {IDS_IMAGE_DAMAGED,
+     "The imported image is damaged or cut short. Save it again from the image "
+     "editor and import it again."},
+    {IDS_IMAGE_TOO_LARGE,
+     "The imported image has more pixels than Skinloft converts (8192 x 8192). "
+     "Save it as an uncompressed 8-bit (256-color) BMP and import it again."},
+    {IDS_IMAGE_FOUND, "%s, %d x %d pixels"},
+    {IDS_IMAGE_FOUND_AND_NEEDED,
+     "This file: %s. Needed: %d x %d pixels, as a BMP or a PNG."},
+    {IDS_CONVERT_CAPTION, "Bring the Colours into 256"},
+    {IDS_CONVERT_QUESTION,
+     "%s is a %s image: its pixels are colours, more than a texture's palette "
+     "of 256 holds. How should they become the texture's colours?"},
+    {IDS_CONVERT_KEEP, "&Keep the texture's palette: each pixel takes the nearest of its colours"},
+    {IDS_CONVERT_NEW, "Make a &new palette for this image (the texture's palette is replaced)"},
+    {IDS_CONVERT_DITHER, "&Dither: spread each pixel's difference over its neighbours"},
+    {IDS_CONVERT_TRANSPARENT, "Pixels under 50% &opacity take the palette index"},
+    {IDS_IMPORT_FILTER,
+     "All supported images (*.BMP;*.PNG)|*.bmp;*.png|Windows Bitmap (*.BMP)|*.bmp|"
+     "PNG image (*.PNG)|*.png"},
+    {IDS_EXPORT_FILTER, "Bitmap (*.BMP)|*.bmp|PNG image (*.PNG)|*.png"},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},

@@ -65,6 +65,22 @@ inline constexpr unsigned IDS_SAVE_STOPPED_FIRST = 122;  // %s texture
 inline constexpr unsigned IDS_SAVE_STOPPED_AT = 123;     // %s texture
 // skinloft-cli replace, which cannot ask, about a file changed meanwhile.
 inline constexpr unsigned IDS_ZQM_CHANGED_WHILE_SAVING = 124;  // %s ZQM file
+// Images other than the uncompressed 8-bit BMP.
+inline constexpr unsigned IDS_IMAGE_NEEDS_CONVERSION = 125;
+inline constexpr unsigned IDS_IMAGE_DAMAGED = 126;
+inline constexpr unsigned IDS_IMAGE_TOO_LARGE = 127;
+inline constexpr unsigned IDS_IMAGE_FOUND = 128;             // %s kind, %d width, %d height
+inline constexpr unsigned IDS_IMAGE_FOUND_AND_NEEDED = 129;  // %s found, %d width, %d height
+// The question an import of an image of colours asks.
+inline constexpr unsigned IDS_CONVERT_CAPTION = 130;
+inline constexpr unsigned IDS_CONVERT_QUESTION = 131;  // %s file name, %s kind of image
+inline constexpr unsigned IDS_CONVERT_KEEP = 132;
+inline constexpr unsigned IDS_CONVERT_NEW = 133;
+inline constexpr unsigned IDS_CONVERT_DITHER = 134;
+inline constexpr unsigned IDS_CONVERT_TRANSPARENT = 135;
+// Filters of the file dialogs for images.
+inline constexpr unsigned IDS_IMPORT_FILTER = 136;
+inline constexpr unsigned IDS_EXPORT_FILTER = 137;
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).

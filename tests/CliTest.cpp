@@ -161,7 +161,7 @@ TEST(Cli, HelpAndVersion) {
     EXPECT_NE(program.out.find("exit codes"), std::string::npos);
     const auto command = Cli({"export-all", help});
     EXPECT_EQ(command.exitCode, 0);
-    EXPECT_EQ(command.out.rfind("usage: skinloft-cli export-all FILE DIR\n", 0), 0u) << command.out;
+    EXPECT_EQ(command.out.rfind("usage: skinloft-cli export-all FILE DIR [--format png|bmp]\n", 0), 0u) << command.out;
   }
   const auto version = Cli({"--version"});
   EXPECT_EQ(version.exitCode, 0);

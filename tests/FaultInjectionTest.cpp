@@ -62,7 +62,7 @@ struct SaveFixture {
       bitmapPaths.push_back(dir / ("edit" + std::to_string(k) + ".bmp"));
       test::WriteFileBytes(bitmapPaths[k], bitmaps[k]);
       if (staged.count(k) != 0) {
-        EXPECT_EQ(session.Stage(static_cast<int>(k), bitmapPaths[k]), BitmapFit::fits);
+        EXPECT_EQ(session.Stage(static_cast<int>(k), bitmapPaths[k]).fit, BitmapFit::fits);
       }
     }
   }

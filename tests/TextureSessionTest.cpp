@@ -34,6 +34,12 @@ Bytes AsTrueColour(Bytes bitmap) {
   return bitmap;
 }
 
+// The bitmap as one of another width says it is.
+Bytes AsWidth(Bytes bitmap, char width) {
+  bitmap[18] = width;
+  return bitmap;
+}
+
 // The file's modification time a second later, as when another program
 // writes it.
 void Touch(const std::filesystem::path& path) {
@@ -56,8 +62,8 @@ class Session : public testing::Test {
     const auto zqm = Zqm("t.zqm", kThree);
     before = ReadFileBytes(zqm);
     m_session.Open(zqm);
-    EXPECT_EQ(m_session.Stage(0, File("a.bmp", Bitmap4x2())), BitmapFit::fits);
-    EXPECT_EQ(m_session.Stage(2, File("c.bmp", Bitmap4x2(cPixels))), BitmapFit::fits);
+    EXPECT_EQ(m_session.Stage(0, File("a.bmp", Bitmap4x2())).fit, BitmapFit::fits);
+    EXPECT_EQ(m_session.Stage(2, File("c.bmp", Bitmap4x2(cPixels))).fit, BitmapFit::fits);
     return zqm;
   }
   // What a Save of bitmap into row k of kThree leaves.
@@ -72,18 +78,18 @@ class Session : public testing::Test {
 
 TEST_F(Session, ABitmapThatNoLongerFitsAtSaveIsRefusedAndNothingIsWritten) {
   const auto zqm = OpenWithRowsZeroAndTwoStaged();
-  // The editor saved c.bmp again, in RGB, after it was imported.
-  File("c.bmp", AsTrueColour(Bitmap4x2()));
+  // The editor saved c.bmp again, wider, after it was imported.
+  File("c.bmp", AsWidth(Bitmap4x2(), 5));
 
   const SaveOutcome outcome = m_session.Save(ChangedFile::ask);
   EXPECT_EQ(outcome.kind, SaveOutcome::bitmapRefused);
   EXPECT_EQ(outcome.row, 2);
-  EXPECT_EQ(outcome.fit, BitmapFit::wrongSizeOrDepth);
+  EXPECT_EQ(outcome.check.fit, BitmapFit::wrongSizeOrDepth);
   EXPECT_EQ(m_session.SaveOutcomeText(outcome),
             "Nothing was saved: " + (m_dir / "c.bmp").string() +
                 ", staged for the texture t, has changed since it was imported.\n\n"
                 "The imported image must be a 256-color bitmap and must match the dimensions of "
-                "the original bitmap!");
+                "the original bitmap!\nThis file: 8-bit BMP, 5 x 2 pixels. Needed: 4 x 2 pixels, as a BMP or a PNG.");
   EXPECT_EQ(ReadFileBytes(zqm), before);
   EXPECT_EQ(m_session.StagedCount(), 2);
   EXPECT_EQ(m_session.UnsavedCount(), 2);
@@ -277,7 +283,7 @@ TEST_F(Session, TheUnsavedCountIsWhatClosingWouldLose) {
   EXPECT_EQ(m_session.UnsavedCount(), 0);
   m_session.Stage(0, m_dir / "a.bmp");
   EXPECT_EQ(m_session.UnsavedCount(), 1);
-  EXPECT_EQ(m_session.Stage(1, m_dir / "a.bmp"), BitmapFit::wrongSizeOrDepth);  // refused: no change
+  EXPECT_EQ(m_session.Stage(1, m_dir / "a.bmp").fit, BitmapFit::wrongSizeOrDepth);  // refused: no change
   EXPECT_EQ(m_session.UnsavedCount(), 1);
   m_session.Open(m_dir / "t.zqm");
   EXPECT_EQ(m_session.UnsavedCount(), 0);

@@ -41,8 +41,9 @@ TEST_F(Commands, ABitmapSavedAgainInRgbAfterImportIsRefusedBySave) {
     wxTEST_DIALOG(Command(IDC_SAVE),
                   Refusal("Nothing was saved: " + FromPath(m_dir / "edit.bmp") +
                           ", staged for the texture tex1, has changed since it was imported.\n\n"
-                          "The imported image must be a 256-color bitmap and must match the "
-                          "dimensions of the original bitmap!"));
+                          "The imported image's pixels are colours, not palette indices: its colours "
+                          "must be matched to the texture's palette or given a new palette, which is "
+                          "chosen when it is imported."));
     EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"), before);
     EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), FromPath(m_dir / "edit.bmp"));  // still staged
     EXPECT_EQ(m_dialog.Session().UnsavedCount(), 1);

@@ -251,7 +251,8 @@ TEST_F(Commands, ARefusedBitmapKeepsTheEarlierStaging) {
     Import(m_dir / "a.bmp");
     wxTEST_DIALOG(Command(IDC_IMPORT), wxExpectModal<wxFileDialog>(FromPath(m_dir / "b.bmp")),
                   Refusal("The imported image must be a 256-color bitmap and must match the "
-                          "dimensions of the original bitmap!"));
+                          "dimensions of the original bitmap!\nThis file: 8-bit BMP, 8 x 1 pixels. "
+                          "Needed: 4 x 2 pixels, as a BMP or a PNG."));
     EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), FromPath(m_dir / "a.bmp"));
     EXPECT_EQ(m_dialog.Textures().entries[0].replacementPath, m_dir / "a.bmp");
 

@@ -1,0 +1,37 @@
+// The question an import of an image of colours asks: keep the texture's
+// palette or make a new one, dithered or not, and, for an image with
+// opacity, which index its see-through pixels take.
+#pragma once
+
+#include <wx/dialog.h>
+
+#include "ImageSource.h"
+#include "TextureDirectory.h"
+
+class wxCheckBox;
+class wxRadioButton;
+class wxSpinCtrl;
+
+namespace skinloft {
+
+class CConversionDlg : public wxDialog {
+ public:
+  // Offers the ways for the image at fileName with the given facts,
+  // starting from the answer given last.
+  CConversionDlg(wxWindow* parent, const wxString& fileName, const ImageFacts& facts, const Conversion& last);
+  // The answer, once the dialog ended with OK.
+  Conversion Chosen() const;
+
+ private:
+  void OnTransparentToggled(wxCommandEvent& event);
+
+  wxRadioButton* m_keepPalette = nullptr;
+  wxRadioButton* m_newPalette = nullptr;
+  wxCheckBox* m_dither = nullptr;
+  wxCheckBox* m_transparent = nullptr;  // only for an image with opacity
+  wxSpinCtrl* m_transparentIndex = nullptr;
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace skinloft
