@@ -2,6 +2,8 @@
 
 #include <libimagequant.h>
 
+#include "BlockIo.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -48,11 +50,13 @@ float Distance(const Oklab& x, const Oklab& y) {
 
 // The nearest palette entry of a colour. Entries are searched outward from
 // the colour's lightness, and a search stops where lightness alone is
-// farther than the best entry found; answers are cached, as images repeat
-// colours.
+// farther than the best entry found; each colour's answer is kept, as
+// images repeat colours (16 MiB for every colour there is, of which only
+// the pages the image's colours touch are ever used).
 class NearestEntry {
  public:
-  NearestEntry(const Palette& palette, int excluded) : m_cache(kCacheSlots, kEmptySlot) {
+  NearestEntry(const Palette& palette, int excluded)
+      : m_answers(AllocateLargeBuffer(kColours)), m_known(kColours / 64) {
     for (int index = 0; index < 256; ++index) {
       if (index == excluded) continue;
       const auto at = static_cast<std::size_t>(3 * index);
@@ -65,12 +69,14 @@ class NearestEntry {
   }
 
   int Find(int red, int green, int blue) {
-    const auto rgb = static_cast<std::uint32_t>(red << 16 | green << 8 | blue);
-    std::uint32_t& slot = m_cache[(rgb * 2654435761u) >> (32 - kCacheBits)];
-    if (slot != kEmptySlot && slot >> 8 == rgb) return static_cast<int>(slot & 0xff);
-    const int index = Search(ToOklab(red, green, blue));
-    slot = rgb << 8 | static_cast<std::uint32_t>(index);
-    return index;
+    const auto rgb = static_cast<std::size_t>(red << 16 | green << 8 | blue);
+    std::uint64_t& known = m_known[rgb / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (rgb % 64);
+    if ((known & bit) == 0) {
+      m_answers[rgb] = static_cast<unsigned char>(Search(ToOklab(red, green, blue)));
+      known |= bit;
+    }
+    return m_answers[rgb];
   }
 
  private:
@@ -78,9 +84,7 @@ class NearestEntry {
     Oklab colour;
     int index;
   };
-  static constexpr int kCacheBits = 18;
-  static constexpr std::size_t kCacheSlots = std::size_t{1} << kCacheBits;
-  static constexpr std::uint32_t kEmptySlot = 0xffffffff;  // white at 255 is then looked up each time
+  static constexpr std::size_t kColours = std::size_t{1} << 24;
 
   int Search(const Oklab& colour) const {
     const auto start = std::lower_bound(m_entries.begin(), m_entries.end(), colour.lightness,
@@ -105,7 +109,8 @@ class NearestEntry {
   }
 
   std::vector<Entry> m_entries;
-  std::vector<std::uint32_t> m_cache;
+  LargeBuffer m_answers;
+  std::vector<std::uint64_t> m_known;
 };
 
 // Floyd-Steinberg error of the current and the next row, in 1/16 of a
@@ -135,24 +140,35 @@ class DiffusionRows {
 }  // namespace
 
 void MapToPalette(const unsigned char* rgba, std::int32_t width, std::int32_t height, const Palette& palette,
-                  const Conversion& conversion, unsigned char* indices) {
+                  const Conversion& conversion, const unsigned char* current, unsigned char* indices) {
   NearestEntry nearest(palette, conversion.transparentIndex);
+  // The index the pixel has now, when its colour is exactly that entry's.
+  const auto keptIndex = [&](std::size_t at, int red, int green, int blue) {
+    if (current == nullptr || current[at] == conversion.transparentIndex) return -1;
+    const unsigned char* entry = &palette[3 * std::size_t{current[at]}];
+    return entry[0] == red && entry[1] == green && entry[2] == blue ? int{current[at]} : -1;
+  };
+  const auto find = [&](std::size_t at, int red, int green, int blue) {
+    const int kept = keptIndex(at, red, green, blue);
+    return kept >= 0 ? kept : nearest.Find(red, green, blue);
+  };
   DiffusionRows error(width);
+  std::size_t at = 0;
   for (std::int32_t y = 0; y < height; ++y, error.NextRow()) {
-    for (std::int32_t x = 0; x < width; ++x, rgba += 4, ++indices) {
+    for (std::int32_t x = 0; x < width; ++x, rgba += 4, ++at) {
       if (IsTransparentPixel(rgba, conversion)) {
-        *indices = static_cast<unsigned char>(conversion.transparentIndex);
+        indices[at] = static_cast<unsigned char>(conversion.transparentIndex);
         continue;
       }
       if (!conversion.dither) {
-        *indices = static_cast<unsigned char>(nearest.Find(rgba[0], rgba[1], rgba[2]));
+        indices[at] = static_cast<unsigned char>(find(at, rgba[0], rgba[1], rgba[2]));
         continue;
       }
       int wanted[3];
       const int* carried = error.Current(x);
       for (int c = 0; c < 3; ++c) wanted[c] = std::clamp(rgba[c] * 16 + carried[c], 0, 255 * 16);
-      const int index = nearest.Find((wanted[0] + 8) / 16, (wanted[1] + 8) / 16, (wanted[2] + 8) / 16);
-      *indices = static_cast<unsigned char>(index);
+      const int index = find(at, (wanted[0] + 8) / 16, (wanted[1] + 8) / 16, (wanted[2] + 8) / 16);
+      indices[at] = static_cast<unsigned char>(index);
       for (int c = 0; c < 3; ++c) error.Spread(x, c, wanted[c] - palette[static_cast<std::size_t>(3 * index + c)] * 16);
     }
   }

@@ -21,10 +21,13 @@ inline bool IsTransparentPixel(const unsigned char* rgba, const Conversion& conv
 // alpha) the index of the nearest entry of palette, nearest by distance in
 // the perceptual Oklab space, the lowest index among equals; with dither,
 // the error of each pixel is spread over its neighbours (Floyd-Steinberg).
-// A pixel whose colour is in the palette gets its index; an image of such
-// pixels only comes back exactly, dithered or not.
+// A pixel whose colour is that of the texture's index at its place
+// (current, when given) keeps that index, even where the palette holds the
+// colour more than once; a pixel of another colour in the palette gets its
+// lowest index. An image of such pixels comes back exactly, dithered or not.
+// current may be indices itself.
 void MapToPalette(const unsigned char* rgba, std::int32_t width, std::int32_t height, const Palette& palette,
-                  const Conversion& conversion, unsigned char* indices);
+                  const Conversion& conversion, const unsigned char* current, unsigned char* indices);
 
 // Makes a new palette for the image and writes it into palette (which comes
 // in as the texture's): an image of at most 256 colours (255 with a

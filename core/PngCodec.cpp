@@ -135,12 +135,25 @@ void DecodeIndices(spng_ctx* context, const PngStream& stream, int bitDepth, Dec
   }
 }
 
-void DecodeColours(spng_ctx* context, const PngStream& stream, DecodedImage& image) {
+// 16-bit channels are decoded as they are and brought to 8 bits here,
+// rounded to the nearest (libspng would cut off the low byte, which makes
+// some values one step darker than editors show them); each pixel moves
+// only toward the start of the buffer.
+void DecodeColours(spng_ctx* context, const PngStream& stream, int bitDepth, DecodedImage& image) {
+  const int format = bitDepth == 16 ? SPNG_FMT_RGBA16 : SPNG_FMT_RGBA8;
+  const std::size_t bytesPerPixel = bitDepth == 16 ? 8 : 4;
   std::size_t length = 0;
-  stream.Require(spng_decoded_image_size(context, SPNG_FMT_RGBA8, &length));
-  if (length != 4 * image.PixelCount()) throw ImageDamaged("unexpected row length");
+  stream.Require(spng_decoded_image_size(context, format, &length));
+  if (length != bytesPerPixel * image.PixelCount()) throw ImageDamaged("unexpected row length");
   image.pixels = AllocateLargeBuffer(length);
-  stream.Require(spng_decode_image(context, image.pixels.get(), length, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS));
+  stream.Require(spng_decode_image(context, image.pixels.get(), length, format, SPNG_DECODE_TRNS));
+  if (bitDepth != 16) return;
+  unsigned char* bytes = image.pixels.get();
+  for (std::size_t i = 0; i < 4 * image.PixelCount(); ++i) {
+    std::uint16_t wide;
+    std::memcpy(&wide, bytes + 2 * i, sizeof wide);
+    bytes[i] = static_cast<unsigned char>((wide * 255u + 32767u) / 65535u);
+  }
 }
 
 }  // namespace
@@ -185,7 +198,7 @@ DecodedImage DecodePng(CFile& png, const ImageFacts& facts) {
   if (image.indexed) {
     DecodeIndices(context.get(), stream, header.bit_depth, image);
   } else {
-    DecodeColours(context.get(), stream, image);
+    DecodeColours(context.get(), stream, header.bit_depth, image);
   }
   return image;
 }

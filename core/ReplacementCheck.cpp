@@ -78,7 +78,8 @@ BitmapFit CheckHeader(const ImageFacts& facts, const TextureEntry& entry) {
 
 }  // namespace
 
-ImageCheck CheckReplacementImage(CFile& image, const TextureEntry& entry, const Conversion& conversion) {
+ImageCheck CheckReplacementImage(CFile& image, const TextureEntry& entry, const Conversion& conversion,
+                                 ImageBody body) {
   ImageCheck check;
   check.facts = ReadImageFacts(image);
   if (check.facts.plainBitmap) {
@@ -87,14 +88,18 @@ ImageCheck CheckReplacementImage(CFile& image, const TextureEntry& entry, const 
   }
   check.fit = CheckHeader(check.facts, entry);
   if (check.fit != BitmapFit::fits) return check;
+  // Asked before the decoding, which is checked again once a way is chosen.
+  if (!check.facts.indexed && conversion.palette == PaletteChoice::none) {
+    check.fit = BitmapFit::needsConversion;
+    return check;
+  }
+  if (body == ImageBody::decodedBefore) return check;
   try {
     DecodeImage(image, check.facts);
   } catch (const ImageDamaged& damage) {
     check.fit = BitmapFit::damaged;
     check.damage = damage.what();
-    return check;
   }
-  if (!check.facts.indexed && conversion.palette == PaletteChoice::none) check.fit = BitmapFit::needsConversion;
   return check;
 }
 

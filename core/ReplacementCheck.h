@@ -31,15 +31,18 @@ std::string BitmapFitText(BitmapFit fit);
 
 // Whether an image, in any form the program reads, can replace a texture:
 // an uncompressed 8-bit BMP exactly as CheckReplacementBitmap says; any
-// other image when it has the texture's width and height, can be decoded
-// (it is decoded here, and the pixels dropped) and, when its pixels are
-// colours, a way to bring them into 256 is chosen.
+// other image when it has the texture's width and height, when its pixels
+// are colours a way to bring them into 256 is chosen, and it can be
+// decoded (it is decoded here and the pixels dropped, unless body says
+// that an earlier check of the same, unchanged file did so).
 struct ImageCheck {
   BitmapFit fit = BitmapFit::fits;
   ImageFacts facts;
   std::string damage;  // damaged: what the decoder found
 };
-ImageCheck CheckReplacementImage(CFile& image, const TextureEntry& entry, const Conversion& conversion);
+enum class ImageBody { decode, decodedBefore };
+ImageCheck CheckReplacementImage(CFile& image, const TextureEntry& entry, const Conversion& conversion,
+                                 ImageBody body = ImageBody::decode);
 
 // What tells the user why an image was refused: BitmapFitText, with what was
 // found and what is needed when it is the size or the depth.

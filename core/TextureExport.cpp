@@ -81,6 +81,10 @@ std::array<unsigned char, kPaletteBytes> ReadTexturePalette(FileReader& zqm, con
   return palette;
 }
 
+void ReadTextureIndices(FileReader& zqm, const TextureEntry& entry, unsigned char* out, std::size_t count) {
+  TexturePixels(zqm, entry).Read(out, count);
+}
+
 void ExportTextureBitmap(CFile& source, const TextureEntry& entry, CFile& target) {
   const std::int32_t width = entry.width;
   const std::int32_t height = entry.height;

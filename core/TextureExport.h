@@ -50,4 +50,9 @@ void ExportTexturePng(CFile& source, const TextureEntry& entry, CFile& target);
 // the entry before it (0 for the first).
 std::array<unsigned char, kPaletteBytes> ReadTexturePalette(FileReader& zqm, const TextureEntry& entry);
 
+// The first count pixel indices of the texture, read as the export reads
+// them: a pixel past the end of the file repeats the one before it (0 when
+// there is none).
+void ReadTextureIndices(FileReader& zqm, const TextureEntry& entry, unsigned char* out, std::size_t count);
+
 }  // namespace skinloft

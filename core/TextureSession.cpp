@@ -66,6 +66,7 @@ void TextureSession::Open(const std::filesystem::path& path) {
   m_seen = seen;
   m_current = 0;
   m_unsaved.fill(false);
+  m_checked.fill({});
 }
 
 void TextureSession::Select(int row) {
@@ -118,13 +119,19 @@ ImageCheck TextureSession::CheckBitmap(int row, const std::filesystem::path& ima
 }
 
 ImageCheck TextureSession::Stage(int row, const std::filesystem::path& image, const Conversion& conversion) {
-  ImageCheck check = CheckBitmap(row, image, conversion);
+  const TextureEntry& held = HeldRow(row);
+  CFile file(image, CFile::modeRead);
+  ImageCheck check = CheckReplacementImage(file, held, conversion);
+  const CFileStatus checked = file.GetStatus();
+  file.Close();
   if (check.fit == BitmapFit::fits) {
-    TextureEntry& entry = m_textures.entries[static_cast<std::size_t>(row)];
+    const auto at = static_cast<std::size_t>(row);
+    TextureEntry& entry = m_textures.entries[at];
     entry.replace = true;
     entry.replacementPath = image;
     entry.conversion = conversion;
-    m_unsaved[static_cast<std::size_t>(row)] = true;
+    m_checked[at] = checked;
+    m_unsaved[at] = true;
   }
   return check;
 }
@@ -135,6 +142,7 @@ void TextureSession::ClearStaging(int row) {
   entry.replace = false;
   entry.replacementPath.clear();
   entry.conversion = {};
+  m_checked[static_cast<std::size_t>(row)] = {};
   m_unsaved[static_cast<std::size_t>(row)] = false;
 }
 
@@ -175,7 +183,10 @@ SaveOutcome TextureSession::Save(ChangedFile changed, const RowDoneCallback& onR
     const TextureEntry& entry = m_textures.entries[row];
     if (!entry.replace) continue;
     ImageCheck check = WithNote(FormatResourceString(IDS_SAVE_BITMAP_UNREADABLE, {NameAsUtf8(entry.name)}), [&] {
-      return CheckReplacementImage(bitmaps.For(entry).file, entry, entry.conversion);
+      HeldBitmap& held = bitmaps.For(entry);
+      const ImageBody body = held.opened == m_checked[static_cast<std::size_t>(row)] ? ImageBody::decodedBefore
+                                                                                     : ImageBody::decode;
+      return CheckReplacementImage(held.file, entry, entry.conversion, body);
     });
     if (check.fit != BitmapFit::fits) return {SaveOutcome::bitmapRefused, row, std::move(check)};
   }

@@ -112,6 +112,9 @@ class TextureSession {
   int m_current = 0;
   std::array<bool, kMaxTextures> m_unsaved{};
   CFileStatus m_seen;  // the file as opened or last saved
+  // Each staged image as it was when checked in full: Save decodes again
+  // only an image that has changed since.
+  std::array<CFileStatus, kMaxTextures> m_checked{};
 };
 
 }  // namespace skinloft

@@ -194,7 +194,9 @@ void ConvertImage(DecodedImage& image, CFile& zqm, const TextureEntry& entry, un
     FileReader reader(zqm, FileReader::scattered);
     palette = ReadTexturePalette(reader, entry);
     if (entry.conversion.palette == PaletteChoice::keep) {
-      MapToPalette(image.pixels.get(), image.width, image.height, palette, entry.conversion, indices);
+      // The texture's own indices, which pixels left as they were keep.
+      ReadTextureIndices(reader, entry, indices, image.PixelCount());
+      MapToPalette(image.pixels.get(), image.width, image.height, palette, entry.conversion, indices, indices);
     } else {
       MakeNewPalette(image.pixels.get(), image.width, image.height, entry.conversion, palette, indices);
     }
