@@ -34,21 +34,17 @@ CConversionDlg::CConversionDlg(wxWindow* parent, const wxString& fileName, const
                                     wxDefaultSize, wxRB_GROUP);
   m_newPalette = new wxRadioButton(this, wxID_ANY, LoadText(IDS_CONVERT_NEW));
   m_dither = new wxCheckBox(this, wxID_ANY, LoadText(IDS_CONVERT_DITHER));
-  (last.palette == PaletteChoice::makeNew ? m_newPalette : m_keepPalette)->SetValue(true);
-  m_dither->SetValue(last.dither);
   const wxSizerFlags option = wxSizerFlags().Border(wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(12));
   column->Add(m_keepPalette, option);
   column->Add(m_newPalette, option);
-  column->Add(m_dither, wxSizerFlags(option).Border(wxTOP, FromDIP(6)));
+  column->AddSpacer(FromDIP(6));
+  column->Add(m_dither, option);
 
   if (facts.hasAlpha) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_transparent = new wxCheckBox(this, kTransparentCheckId, LoadText(IDS_CONVERT_TRANSPARENT));
     m_transparentIndex = new wxSpinCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                         wxSP_ARROW_KEYS, 0, 255, kDefaultTransparentIndex);
-    m_transparent->SetValue(last.transparentIndex >= 0);
-    if (last.transparentIndex >= 0) m_transparentIndex->SetValue(last.transparentIndex);
-    m_transparentIndex->Enable(m_transparent->GetValue());
     row->Add(m_transparent, wxSizerFlags().CentreVertical());
     row->Add(m_transparentIndex, wxSizerFlags().CentreVertical().Border(wxLEFT, FromDIP(6)));
     column->Add(row, option);
@@ -56,8 +52,18 @@ CConversionDlg::CConversionDlg(wxWindow* parent, const wxString& fileName, const
 
   column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), wxSizerFlags().Expand().Border(wxALL, FromDIP(12)));
   SetSizerAndFit(column);
+  SetAnswer(last);
   CentreOnParent();
   m_keepPalette->SetFocus();
+}
+
+void CConversionDlg::SetAnswer(const Conversion& answer) {
+  (answer.palette == PaletteChoice::makeNew ? m_newPalette : m_keepPalette)->SetValue(true);
+  m_dither->SetValue(answer.dither);
+  if (!m_transparent) return;
+  m_transparent->SetValue(answer.transparentIndex >= 0);
+  if (answer.transparentIndex >= 0) m_transparentIndex->SetValue(answer.transparentIndex);
+  m_transparentIndex->Enable(m_transparent->GetValue());
 }
 
 Conversion CConversionDlg::Chosen() const {

@@ -21,6 +21,8 @@ class CConversionDlg : public wxDialog {
   CConversionDlg(wxWindow* parent, const wxString& fileName, const ImageFacts& facts, const Conversion& last);
   // The answer, once the dialog ended with OK.
   Conversion Chosen() const;
+  // Sets the controls to an answer.
+  void SetAnswer(const Conversion& answer);
 
  private:
   void OnTransparentToggled(wxCommandEvent& event);

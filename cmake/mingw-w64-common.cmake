@@ -10,8 +10,10 @@ set(CMAKE_RC_COMPILER ${SKINLOFT_MINGW_TRIPLET}-windres)
 # Libraries and packages come from the Windows tree only, programs from
 # the build machine.
 # A wxWidgets built for the target (scripts/build-wxmsw.sh) is found there
-# too, given as -DSKINLOFT_WXMSW_PREFIX=<its prefix>.
-set(CMAKE_FIND_ROOT_PATH /usr/${SKINLOFT_MINGW_TRIPLET} ${SKINLOFT_WXMSW_PREFIX})
+# too, given as -DSKINLOFT_WXMSW_PREFIX=<its prefix>, and so are libspng and
+# libimagequant (scripts/build-imagelibs-mingw.sh), given as
+# -DSKINLOFT_IMAGELIBS_PREFIX=<its prefix>.
+set(CMAKE_FIND_ROOT_PATH /usr/${SKINLOFT_MINGW_TRIPLET} ${SKINLOFT_WXMSW_PREFIX} ${SKINLOFT_IMAGELIBS_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

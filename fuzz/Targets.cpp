@@ -11,12 +11,14 @@
 #include "BitmapLayout.h"
 #include "File.h"
 #include "Files.h"
+#include "ImageSource.h"
 #include "LittleEndian.h"
 #include "PreviewRaster.h"
 #include "ReplacementCheck.h"
 #include "TextureDirectory.h"
 #include "TextureExport.h"
 #include "WriteBack.h"
+#include "ZqmBuilder.h"
 
 namespace skinloft::fuzz {
 namespace {
@@ -45,6 +47,11 @@ void WriteBytes(const std::filesystem::path& path, const std::uint8_t* data, std
 
 Bytes AsBytes(const std::uint8_t* data, std::size_t size) {
   return Bytes(reinterpret_cast<const char*>(data), size);
+}
+
+ImageFacts ReadImageFactsOf(const std::filesystem::path& path) {
+  CFile image(path, CFile::modeRead);
+  return ReadImageFacts(image);
 }
 
 // Loads the directory; false when the load reports a failure, after checking
@@ -191,6 +198,57 @@ void FuzzRasterExport(const std::uint8_t* data, std::size_t size) {
     Require(CheckReplacementBitmap(exported, entry) == BitmapFit::fits, "an exported bitmap fits its texture");
   }
   Require(test::ReadFileBytes(zqmPath) == zqm, "a preview and an export write nothing into the ZQM file");
+}
+
+namespace {
+
+Conversion ConversionFrom(std::uint8_t selector) {
+  Conversion conversion;
+  const int palette = selector & 3;
+  conversion.palette = palette == 0 ? PaletteChoice::none : palette == 1 ? PaletteChoice::keep : PaletteChoice::makeNew;
+  conversion.dither = (selector & 4) != 0;
+  conversion.transparentIndex = (selector & 8) != 0 ? 255 : -1;
+  return conversion;
+}
+
+}  // namespace
+
+void FuzzImageImport(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return;
+  const std::int32_t width = data[0] + 1;
+  const std::int32_t height = data[1] + 1;
+  const auto zqmPath = Scratch() / "import.zqm";
+  const auto imagePath = Scratch() / "import.image";
+  const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  test::WriteFileBytes(zqmPath, test::ZqmBuilder().Texture(width, height, Bytes(pixels, '\x07')).Build());
+  WriteBytes(imagePath, data + 3, size - 3);
+
+  auto table = std::make_unique<TextureTable>();
+  Require(Load(zqmPath, *table) && table->count == 1, "the texture loads");
+  TextureEntry& entry = table->entries[0];
+  entry.conversion = ConversionFrom(data[2]);
+  {
+    CFile image(imagePath, CFile::modeRead);
+    if (CheckReplacementImage(image, entry, entry.conversion).fit != BitmapFit::fits) return;
+  }
+  entry.replace = true;
+  entry.replacementPath = imagePath;
+  const Bytes before = test::ReadFileBytes(zqmPath);
+  WriteBackReplacements(zqmPath, *table);  // a checked image decodes: no failure is expected
+
+  // Only the texture's palette and pixels change; kept, the palette stays.
+  const Bytes after = test::ReadFileBytes(zqmPath);
+  Require(after.size() == before.size(), "the file keeps its length");
+  const std::size_t rowEnd = static_cast<std::size_t>(entry.dataOffset + kPaletteBytes) + pixels;
+  for (std::size_t at = 0; at < after.size(); ++at) {
+    if (at >= entry.dataOffset && at < rowEnd) continue;
+    if (after[at] != before[at]) Broken("no byte outside the texture's palette and pixels changes");
+  }
+  if (entry.conversion.palette == PaletteChoice::keep) {
+    Require(after.compare(entry.dataOffset, kPaletteBytes, before, entry.dataOffset, kPaletteBytes) == 0 ||
+                ReadImageFactsOf(imagePath).indexed,
+            "an image kept in the texture's palette leaves the palette as it was");
+  }
 }
 
 }  // namespace skinloft::fuzz

@@ -29,6 +29,15 @@
 //                       9       4     columns, signed, at most kMaxFuzzVisibleSide
 //                       13      4     rows, signed, at most kMaxFuzzVisibleSide
 //                       17            the ZQM file, the rest of the buffer
+//
+//   FuzzImageImport     offset  size  field
+//                       0       1     the texture's width - 1 (1 to 256)
+//                       1       1     its height - 1
+//                       2       1     conversion: bits 0-1 the palette (0 none,
+//                                     1 keep, 2 and 3 new), bit 2 dither,
+//                                     bit 3 transparent index 255
+//                       3             the image file (PNG or BMP of any kind),
+//                                     the rest of the buffer
 #pragma once
 
 #include <cstddef>
@@ -47,5 +56,6 @@ inline constexpr std::uint64_t kMaxFuzzFileBytes = 1 << 20;
 void FuzzDirectory(const std::uint8_t* data, std::size_t size);
 void FuzzWriteBack(const std::uint8_t* data, std::size_t size);
 void FuzzRasterExport(const std::uint8_t* data, std::size_t size);
+void FuzzImageImport(const std::uint8_t* data, std::size_t size);
 
 }  // namespace skinloft::fuzz

@@ -3,8 +3,8 @@
 
 Usage: fuzz/make-seeds.py OUT_DIR
        fuzz/make-seeds.py --hostile tests/corpus
-Writes OUT_DIR/directory, OUT_DIR/writeback and OUT_DIR/raster-export, one
-file per seed; the buffer layouts are those of fuzz/Targets.h. The seeds are
+Writes OUT_DIR/directory, OUT_DIR/writeback, OUT_DIR/raster-export and
+OUT_DIR/image-import, one file per seed; the buffer layouts are those of fuzz/Targets.h. The seeds are
 small well-formed files and the near misses around them, so that the fuzzer
 starts from every branch of the readers rather than finding the formats by
 chance. With --hostile it writes the hostile inputs instead: sizes at the
@@ -16,6 +16,7 @@ broke something.
 import os
 import struct
 import sys
+import zlib
 
 
 def palette(seed):
@@ -177,14 +178,92 @@ def hostile_raster_export():
     }
 
 
+def png(width, height, colour_type, bit_depth, rows, plte=None, trns=None, interlace=0):
+    """A PNG of the given header, the rows (each without its filter byte)
+    compressed as one IDAT."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    header = struct.pack(">IIBBBBB", width, height, bit_depth, colour_type, 0, 0, interlace)
+    body = chunk(b"IHDR", header)
+    if plte is not None:
+        body += chunk(b"PLTE", plte)
+    if trns is not None:
+        body += chunk(b"tRNS", trns)
+    data = zlib.compress(b"".join(b"\0" + row for row in rows))
+    return b"\x89PNG\r\n\x1a\n" + body + chunk(b"IDAT", data) + chunk(b"IEND", b"")
+
+
+def bmp_any(width, height, bits, compression, pixels, table=b"", masks=b"", info_size=40):
+    """A BMP of any depth: the headers, masks, colour table and pixel bytes as given."""
+    off_bits = 14 + info_size + len(masks) + len(table)
+    info = struct.pack("<iiiHHi", info_size, width, height, 1, bits, compression).ljust(info_size, b"\0")
+    return b"BM" + struct.pack("<IHHI", off_bits + len(pixels), 0, 0, off_bits) + info + masks + table + pixels
+
+
+def image_seed(width, height, conversion, image):
+    return bytes([width - 1, height - 1, conversion]) + image
+
+
+def grey_table(entries):
+    return b"".join(bytes([c * 255 // max(entries - 1, 1)] * 3 + [0]) for c in range(entries))
+
+
+def image_import_seeds():
+    rgb_rows = [bytes((x * 40 + y * 7 + k * 90) & 0xFF for x in range(8) for k in range(3)) for y in range(4)]
+    rgba_rows = [bytes(v for x in range(8) for v in ((x * 40) & 0xFF, y * 50, 99, 60 * (x % 5)))
+                 for y in range(4)]
+    index_rows = [bytes((x + y) % 6 for x in range(8)) for y in range(4)]
+    plte = bytes(v for c in range(6) for v in (c * 40, 255 - c * 40, 128))
+    rle8 = bytes([3, 1, 0, 3, 2, 3, 4, 0, 2, 5, 0, 0, 0, 2, 1, 1, 8, 5, 0, 1])
+    rle4 = bytes([4, 0x12, 0, 3, 0x34, 0x50, 0, 0, 8, 0x21, 0, 1])
+    return {
+        "png-rgb": image_seed(8, 4, 1, png(8, 4, 2, 8, rgb_rows)),
+        "png-rgba-new-transparent": image_seed(8, 4, 2 | 8, png(8, 4, 6, 8, rgba_rows)),
+        "png-indexed-8": image_seed(8, 4, 0, png(8, 4, 3, 8, index_rows, plte=plte)),
+        "png-indexed-4": image_seed(8, 4, 0, png(8, 4, 3, 4, [b"\x01\x23\x45\x01"] * 4, plte=plte)),
+        "png-grey16": image_seed(8, 4, 1 | 4, png(8, 4, 0, 16, [bytes(16)] * 4)),
+        "bmp-24": image_seed(8, 4, 2, bmp_any(8, 4, 24, 0, bytes(range(96)))),
+        "bmp-16-bitfields": image_seed(8, 4, 1, bmp_any(8, 4, 16, 3, bytes(range(64)),
+                                                        masks=struct.pack("<III", 0xF800, 0x07E0, 0x1F))),
+        "bmp-1": image_seed(8, 4, 0, bmp_any(8, 4, 1, 0, b"\xA5\0\0\0" * 4, table=grey_table(2))),
+        "bmp-rle8": image_seed(8, 4, 0, bmp_any(8, 4, 8, 1, rle8, table=grey_table(6))),
+        "bmp-rle4": image_seed(8, 4, 0, bmp_any(8, 4, 4, 2, rle4, table=grey_table(16))),
+    }
+
+
+def hostile_image_import():
+    rows16 = [bytes(48)] * 16
+    rgb16 = png(16, 16, 2, 8, rows16)
+    return {
+        "png-claims-65535-squared-with-a-tiny-body": image_seed(16, 16, 1, png(65535, 65535, 2, 8, [b"\0" * 3])),
+        "png-idat-cut-short": image_seed(16, 16, 1, rgb16[:-30]),
+        "png-header-crc-wrong": image_seed(16, 16, 1, rgb16[:29] + b"\0\0\0\0" + rgb16[33:]),
+        "png-indices-past-a-2-entry-palette": image_seed(
+            16, 16, 0, png(16, 16, 3, 8, [bytes(range(240, 256))] * 16, plte=b"\1\2\3\4\5\6")),
+        "png-grey16-with-trns": image_seed(16, 16, 2 | 8, png(16, 16, 0, 16, [bytes(32)] * 16, trns=b"\0\0")),
+        "bmp-rle8-runs-past-the-row-and-a-delta-past-the-end": image_seed(
+            4, 2, 0, bmp_any(4, 2, 8, 1, bytes([200, 1, 0, 2, 255, 255, 5, 2, 0, 1]), table=grey_table(4))),
+        "bmp-rle4-absolute-run-cut-off": image_seed(
+            4, 2, 0, bmp_any(4, 2, 4, 2, bytes([0, 255, 0x12]), table=grey_table(16))),
+        "bmp-rle8-without-an-end": image_seed(4, 2, 0, bmp_any(4, 2, 8, 1, bytes([0, 2, 0, 0] * 64), table=grey_table(4))),
+        "bmp-rle8-top-down": image_seed(4, 2, 0, bmp_any(4, -2, 8, 1, bytes([8, 1, 0, 1]), table=grey_table(4))),
+        "bmp-16-masks-zero": image_seed(4, 2, 1, bmp_any(4, 2, 16, 3, bytes(16), masks=bytes(12))),
+        "bmp-32-masks-all-ones": image_seed(4, 2, 2, bmp_any(4, 2, 32, 3, bytes(range(32)),
+                                                            masks=b"\xff" * 12, info_size=56)),
+        "bmp-1-cut-short": image_seed(64, 64, 0, bmp_any(64, 64, 1, 0, b"\xff" * 20, table=grey_table(2))),
+        "bmp-24-height-int32-min": image_seed(4, 2, 1, bmp_any(4, -0x80000000, 24, 0, bytes(24))),
+        "bmp-4-table-past-the-end": image_seed(4, 2, 0, bmp_any(4, 2, 4, 0, b"", table=b"")[:-2]),
+    }
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--hostile":
         groups = (("directory", hostile_directory()), ("writeback", hostile_writeback()),
-                  ("raster-export", hostile_raster_export()))
+                  ("raster-export", hostile_raster_export()), ("image-import", hostile_image_import()))
         out = sys.argv[2]
     elif len(sys.argv) == 2:
         groups = (("directory", directory_seeds()), ("writeback", writeback_seeds()),
-                  ("raster-export", raster_export_seeds()))
+                  ("raster-export", raster_export_seeds()), ("image-import", image_import_seeds()))
         out = sys.argv[1]
     else:
         sys.exit(__doc__)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs one of them.
 # Usage: fuzz/run.sh TARGET [SECONDS [BUILD_DIR]]
-#   TARGET   directory, writeback or raster-export
+#   TARGET   directory, writeback, raster-export or image-import
 #   SECONDS  how long to run (default 600)
 # The corpus grows in BUILD_DIR/corpus/TARGET (seeded by make-seeds.py);
 # a crashing input lands in BUILD_DIR/artifacts/TARGET/ and replays with
@@ -10,7 +10,7 @@
 # Needs: apt-get install clang libclang-rt-14-dev
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-target=${1:?give the target: directory, writeback or raster-export}
+target=${1:?give the target: directory, writeback, raster-export or image-import}
 seconds=${2:-600}
 build=${3:-$root/build-fuzz}
 

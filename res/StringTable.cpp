@@ -75,8 +75,8 @@ constexpr StringResource kStringTable[] = {
      "This file: %s. Needed: %d x %d pixels, as a BMP or a PNG."},
     {IDS_CONVERT_CAPTION, "Bring the Colours into 256"},
     {IDS_CONVERT_QUESTION,
-     "%s is a %s image: its pixels are colours, more than a texture's palette "
-     "of 256 holds. How should they become the texture's colours?"},
+     "%s is a %s image: its pixels are colours, not palette indices. How should "
+     "they become the texture's 256 colours?"},
     {IDS_CONVERT_KEEP, "&Keep the texture's palette: each pixel takes the nearest of its colours"},
     {IDS_CONVERT_NEW, "Make a &new palette for this image (the texture's palette is replaced)"},
     {IDS_CONVERT_DITHER, "&Dither: spread each pixel's difference over its neighbours"},

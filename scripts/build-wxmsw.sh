@@ -14,11 +14,8 @@ set -euo pipefail
 arch=${1:?usage: build-wxmsw.sh x86_64|i686}
 case "$arch" in x86_64 | i686) ;; *) echo "build-wxmsw.sh: unknown architecture $arch" >&2; exit 2 ;; esac
 triplet=$arch-w64-mingw32
-cache=${SKINLOFT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/skinloft}
 log() { echo "build-wxmsw: $*" >&2; }
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
 "$(dirname "$0")/apt-install.sh" dpkg-dev make "g++-mingw-w64-${arch/_/-}-posix" libz-mingw-w64-dev
 
 # Only what the programs and their tests use; everything else stays out.
@@ -45,23 +42,12 @@ options=(
   --without-libtiff --without-expat --without-regex --without-opengl --without-liblzma
 )
 
-# The source comes through apt, which needs a deb-src entry for Debian 12.
-source_list=/etc/apt/sources.list.d/skinloft-deb-src.sources
-if ! apt-get source --print-uris wxwidgets3.2 >/dev/null 2>&1; then
-  log "adding $source_list"
-  $sudo tee "$source_list" >/dev/null <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  $sudo apt-get update -qq
-fi
-version=$(apt-cache showsrc wxwidgets3.2 | sed -n 's/^Version: //p' | sort -V | tail -n 1)
+# shellcheck source=scripts/debian-source.bash
+source "$(dirname "$0")/debian-source.bash"
+version=$(source_version wxwidgets3.2)
 compiler=$("$triplet-g++-posix" -dumpfullversion)
 key=$(printf '%s\n' "$version" "$compiler" "${options[@]}" | sha256sum | cut -c1-12)
-prefix=$cache/wxmsw-${version//[:+~]/_}-$arch-gcc$compiler-$key
+prefix=$skinloft_cache/wxmsw-${version//[:+~]/_}-$arch-gcc$compiler-$key
 if [ -f "$prefix/.complete" ]; then
   log "reusing $prefix"
   echo "$prefix"
@@ -70,16 +56,10 @@ fi
 
 log "building wxWidgets $version for $triplet into $prefix"
 rm -rf "$prefix"
-mkdir -p "$cache/sources"
-work=$(mktemp -d "$cache/build-XXXXXX")
+mkdir -p "$skinloft_cache"
+work=$(mktemp -d "$skinloft_cache/build-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-(
-  cd "$cache/sources"
-  # The downloaded files are kept (apt fetches again only what is missing
-  # or incomplete); unpacking is fresh for each build.
-  apt-get source --download-only "wxwidgets3.2=$version" >&2
-  dpkg-source --no-check -x "wxwidgets3.2_${version#*:}.dsc" "$work/src" >&2
-)
+unpack_source wxwidgets3.2 "$version" "$work/src"
 mkdir "$work/build"
 cd "$work/build"
 # The posix thread model is the one whose C++ library has std::thread,

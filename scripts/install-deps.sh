@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   g++ cmake make ccache
   googletest libgtest-dev libbenchmark-dev
-  libwxgtk3.2-dev
-  # the dialog tests run under a virtual X server; the tests make bitmaps
-  # with Pillow and ImageMagick as users' image editors would
-  xvfb xauth xdotool python3 python3-pil imagemagick
+  libwxgtk3.2-dev libspng-dev libimagequant-dev zlib1g-dev
+  # the dialog tests run under a virtual X server; the tests make images
+  # with Pillow, ImageMagick and GIMP as users' image editors would, and
+  # the benchmarks compare with ImageMagick and pngquant
+  xvfb xauth xdotool python3 python3-pil imagemagick gimp pngquant
   # the Debian package: built, validated, installed
   dpkg-dev file desktop-file-utils appstream lintian shared-mime-info man-db
 )

@@ -111,6 +111,20 @@ cli export demo.zqm 3 again.bmp
 cmp "$run/t3.bmp" "$run/again.bmp" || fail "the edited texture did not come back"
 cli list demo.zqm | tr -d '\r' | cmp - "$work/list-before.txt" || fail "the directory changed"
 
+# PNG through libspng and libimagequant as linked into the Windows program:
+# an exported PNG comes back byte for byte, and so does the same texture
+# made true-colour by ImageMagick, matched to the texture's palette.
+cp "$work/before.zqm" "$run/demo.zqm"
+cli export demo.zqm 3 t3.png
+convert "$run/t3.png" "PNG24:$run/t3-rgb.png"
+cli replace demo.zqm 3=t3.png
+cmp "$run/demo.zqm" "$work/before.zqm" || fail "replacing with the exported PNG changed the file"
+cli replace demo.zqm 3=t3-rgb.png --palette keep --dither
+cmp "$run/demo.zqm" "$work/before.zqm" || fail "the true-colour PNG in the texture's palette changed the file"
+cli replace demo.zqm 3=t3-rgb.png --palette new
+cli export demo.zqm 3 new.png
+[ "$(compare -metric AE "$run/t3.png" "$run/new.png" null: 2>&1)" = 0 ] || fail "a new palette changed the colours"
+
 # A failure names the file in the file object's words.
 status=0
 cli list missing.zqm 2>"$work/missing.txt" || status=$?

@@ -35,6 +35,7 @@ TEST(Corpus, WriteBackInputsChangeOnlyTheirRow) { ReplayCorpus("writeback", fuzz
 TEST(Corpus, RasterAndExportInputsStayInsideTheTexture) {
   ReplayCorpus("raster-export", fuzz::FuzzRasterExport);
 }
+TEST(Corpus, ImagesAreDecodedIntoTheirTextureOrRefused) { ReplayCorpus("image-import", fuzz::FuzzImageImport); }
 
 }  // namespace
 }  // namespace skinloft

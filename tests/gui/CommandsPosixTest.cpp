@@ -4,7 +4,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <optional>
+
 #include "CommandsFixture.h"
+#include "ConversionDlg.h"
 #include "SampleZqm.h"
 
 namespace skinloft {
@@ -24,6 +27,69 @@ void RunPython(const std::filesystem::path& folder, const std::string& script,
   for (const auto& file : files) arguments.push_back(file.string());
   const auto run = test::RunProgram("/usr/bin/python3", arguments);
   ASSERT_EQ(run.exitCode, 0) << run.err;
+}
+
+// The question an image of colours brings up, answered with a conversion,
+// or with Cancel when there is none.
+class AnswerConversion : public wxExpectModalBase<CConversionDlg, AnswerConversion> {
+ public:
+  explicit AnswerConversion(std::optional<Conversion> answer) : m_answer(answer) {}
+
+ protected:
+  int OnInvoked(CConversionDlg* question) const override {
+    if (!m_answer) return wxID_CANCEL;
+    question->SetAnswer(*m_answer);
+    return wxID_OK;
+  }
+
+ private:
+  std::optional<Conversion> m_answer;
+};
+
+// The colours of texture k of a file of 4 x 2 textures, pixel by pixel.
+std::vector<Bytes> TextureColours(const Bytes& zqm, std::size_t k) {
+  const std::size_t at = test::ZqmBuilder(Textures(2)).DataOffset(k);
+  std::vector<Bytes> colours;
+  for (std::size_t i = 0; i < 8; ++i) {
+    colours.push_back(zqm.substr(at + 3 * static_cast<unsigned char>(zqm[at + 768 + i]), 3));
+  }
+  return colours;
+}
+
+// An export made true-colour by an editor: Cancel stages nothing; keeping
+// the palette gives the file back byte for byte; a new palette keeps every
+// pixel's colour.
+TEST_F(Commands, AnImageOfColoursIsImportedAsTheQuestionIsAnswered) {
+  RunModal(m_dialog, [this] {
+    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(2)));
+    const Bytes before = test::ReadFileBytes(m_dir / "t.zqm");
+    Open(m_dir / "t.zqm");
+    Select(1);
+    Export(m_dir / "edit.png");
+    RunPython(m_dir.path(), "from PIL import Image\n"
+              "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[1])\n",
+              {m_dir / "edit.png"});
+    const auto import = [&](std::optional<Conversion> answer) {
+      wxTEST_DIALOG(Command(IDC_IMPORT), wxExpectModal<wxFileDialog>(FromPath(m_dir / "edit.png")),
+                    AnswerConversion(answer));
+    };
+
+    import(std::nullopt);
+    EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), "");
+    EXPECT_FALSE(m_dialog.Textures().entries[1].replace);
+
+    import(Conversion{PaletteChoice::keep, true, -1});
+    EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), FromPath(m_dir / "edit.png"));
+    Save();
+    EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"), before);
+
+    import(Conversion{PaletteChoice::makeNew, false, -1});
+    Save();
+    const Bytes after = test::ReadFileBytes(m_dir / "t.zqm");
+    EXPECT_NE(after, before);  // the palette is new
+    EXPECT_EQ(TextureColours(after, 1), TextureColours(before, 1));
+    m_dialog.EndModal(wxID_CANCEL);
+  });
 }
 
 TEST_F(Commands, ABitmapSavedAgainInRgbAfterImportIsRefusedBySave) {
