@@ -300,6 +300,19 @@ void CTextureToolDlg::ShowSaveProgress(int row) {
   if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
 }
 
+namespace {
+
+// The format a name ending in .png or .bmp asks for; for any other name,
+// the format of the chosen filter.
+ExportFormat ChosenExportFormat(const std::filesystem::path& target, int filterIndex) {
+  if (ExportFormatFor(target) == ExportFormat::png) return ExportFormat::png;
+  const wxString extension = FromPath(target.extension());
+  if (extension.IsSameAs(".bmp", false)) return ExportFormat::bmp;
+  return filterIndex == 1 ? ExportFormat::png : ExportFormat::bmp;
+}
+
+}  // namespace
+
 void CTextureToolDlg::OnExport(wxCommandEvent&) {
   if (RefuseUnlessCurrentRowIsOpen()) return;
   const int row = m_session.Current();
@@ -314,10 +327,7 @@ void CTextureToolDlg::OnExport(wxCommandEvent&) {
   if (dialog.ShowModal() != wxID_OK) return;
 
   const std::filesystem::path target = ToPath(dialog.GetPath());
-  const ExportFormat format = target.has_extension() ? ExportFormatFor(target)
-                              : dialog.GetFilterIndex() == 1 ? ExportFormat::png
-                                                              : ExportFormat::bmp;
-  const ExportRefusal refusal = m_session.Export(row, target, format);
+  const ExportRefusal refusal = m_session.Export(row, target, ChosenExportFormat(target, dialog.GetFilterIndex()));
   if (refusal != ExportRefusal::none) ShowRefusal(DisplayText(ExportRefusalText(refusal, entry)));
 }
 

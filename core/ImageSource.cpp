@@ -211,6 +211,14 @@ DecodedImage DecodeBmp(CFile& file, const ImageFacts& facts) {
   file.SeekToBegin();
   file.Read(bytes.data(), bytes.size());
   const BmpFields fields = ParseBmp(bytes);
+  // The header is read again: one written meanwhile is not the one whose
+  // facts size the pixels.
+  ImageFacts now;
+  ReadBmpFacts(bytes, now);
+  if (now.width != facts.width || now.height != facts.height || now.bitsPerPixel != facts.bitsPerPixel ||
+      !now.decodable || now.indexed != facts.indexed) {
+    throw ImageDamaged("the file changed while it was read");
+  }
   DecodedImage image;
   image.width = static_cast<std::int32_t>(facts.width);
   image.height = static_cast<std::int32_t>(facts.height);

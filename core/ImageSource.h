@@ -43,7 +43,8 @@ ImageFacts ReadImageFacts(CFile& image);
 std::string DescribeImage(const ImageFacts& facts);
 
 // The most pixels an image may have to be decoded: its colours take four
-// bytes each in memory. 8192 x 8192 textures fit.
+// bytes each in memory (eight while a 16-bit PNG is decoded). 8192 x 8192
+// textures fit.
 inline constexpr std::int64_t kMaxDecodedPixels = 8192ll * 8192ll;
 
 // An image's pixels, rows top first: one palette index per pixel when

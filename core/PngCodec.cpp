@@ -191,6 +191,12 @@ DecodedImage DecodePng(CFile& png, const ImageFacts& facts) {
                                        static_cast<std::uint32_t>(facts.height)));
   spng_ihdr header{};
   stream.Require(spng_get_ihdr(context.get(), &header));
+  // The header is read again: one written meanwhile is not the one whose
+  // facts were checked.
+  if (header.width != facts.width || header.height != facts.height ||
+      (header.color_type == SPNG_COLOR_TYPE_INDEXED) != facts.indexed) {
+    throw ImageDamaged("the file changed while it was read");
+  }
   DecodedImage image;
   image.width = static_cast<std::int32_t>(header.width);
   image.height = static_cast<std::int32_t>(header.height);

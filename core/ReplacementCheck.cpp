@@ -59,6 +59,7 @@ bool HasTextureSize(const ImageFacts& facts, const TextureEntry& entry) {
 // The refusals that the header alone decides, in the order the 8-bit check
 // makes them.
 BitmapFit CheckHeader(const ImageFacts& facts, const TextureEntry& entry) {
+  if (facts.format == ImageFormat::png && !facts.decodable) return BitmapFit::damaged;
   if (facts.format == ImageFormat::unknown || !HasTextureSize(facts, entry)) {
     return BitmapFit::wrongSizeOrDepth;
   }
@@ -69,8 +70,6 @@ BitmapFit CheckHeader(const ImageFacts& facts, const TextureEntry& entry) {
     if (std::int64_t{facts.bfOffBits} < std::int64_t{kFileHeaderBytes} + facts.biSize) {
       return BitmapFit::pixelsInHeader;
     }
-  } else if (!facts.decodable) {
-    return BitmapFit::damaged;
   }
   if (facts.width * facts.height > kMaxDecodedPixels) return BitmapFit::tooLarge;
   return BitmapFit::fits;

@@ -121,8 +121,10 @@ ImageCheck TextureSession::CheckBitmap(int row, const std::filesystem::path& ima
 ImageCheck TextureSession::Stage(int row, const std::filesystem::path& image, const Conversion& conversion) {
   const TextureEntry& held = HeldRow(row);
   CFile file(image, CFile::modeRead);
+  const CFileStatus before = file.GetStatus();
   ImageCheck check = CheckReplacementImage(file, held, conversion);
-  const CFileStatus checked = file.GetStatus();
+  // Written meanwhile, the file is not known to decode: Save decodes it.
+  const CFileStatus checked = file.GetStatus() == before ? before : CFileStatus{};
   file.Close();
   if (check.fit == BitmapFit::fits) {
     const auto at = static_cast<std::size_t>(row);
