@@ -244,10 +244,12 @@ void FuzzImageImport(const std::uint8_t* data, std::size_t size) {
     if (at >= entry.dataOffset && at < rowEnd) continue;
     if (after[at] != before[at]) Broken("no byte outside the texture's palette and pixels changes");
   }
-  if (entry.conversion.palette == PaletteChoice::keep) {
-    Require(after.compare(entry.dataOffset, kPaletteBytes, before, entry.dataOffset, kPaletteBytes) == 0 ||
-                ReadImageFactsOf(imagePath).indexed,
-            "an image kept in the texture's palette leaves the palette as it was");
+  // Palette images, the 8-bit bitmaps among them (with or without "BM"),
+  // bring their own palette.
+  const ImageFacts facts = ReadImageFactsOf(imagePath);
+  if (entry.conversion.palette == PaletteChoice::keep && !facts.indexed && !facts.plainBitmap) {
+    Require(after.compare(entry.dataOffset, kPaletteBytes, before, entry.dataOffset, kPaletteBytes) == 0,
+            "an image of colours kept in the texture's palette leaves the palette as it was");
   }
 }
 
