@@ -15,7 +15,7 @@ namespace skinloft {
 using RowDoneCallback = std::function<void(int row)>;
 
 // A replacement up to this size (palette and pixels) is read whole before its
-// texture is written, and the bytes it overwrites are kept until it is on the
+// texture is written (a decoded image always is), and the bytes it overwrites are kept until it is on the
 // disk: a bitmap that cannot be read, or a write the system refuses partway,
 // leaves the texture as it was, as far as the system lets the old bytes be
 // written back. 8192 x 8192 textures fit. Larger ones are
@@ -47,8 +47,10 @@ struct HeldBitmap {
 using BitmapForRow = std::function<HeldBitmap&(const TextureEntry& entry)>;
 
 // For every staged row from 0 to table.count - 1, in order: writes
-// 768 + width * height bytes, read from the row's bitmap, at the row's data
-// offset in zqm (open for reading and writing), flushed to disk. The table
+// 768 + width * height bytes at the row's data offset in zqm (open for
+// reading and writing), flushed to disk: read from the row's image when it
+// is an uncompressed 8-bit BMP; decoded and, for an image of colours,
+// brought into 256 by the row's conversion otherwise. The table
 // is not changed. The first failure raises CFileException: rows before it
 // are written and flushed, the row it meets is put back as it was, rows
 // after it are untouched. A bitmap written by another program since it was
