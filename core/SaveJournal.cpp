@@ -1,0 +1,175 @@
+#include "SaveJournal.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "BlockIo.h"
+#include "LittleEndian.h"
+
+namespace skinloft {
+namespace {
+
+constexpr std::array<unsigned char, 8> kMagic = {'S', 'K', 'L', 'J', 'R', 'N', 'L', '1'};
+constexpr std::size_t kHeaderBytes = 36;
+
+// FNV-1a, 64 bits: enough to tell a journal cut short or scribbled over
+// from a whole one.
+class Checksum {
+ public:
+  void Add(const unsigned char* bytes, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) m_value = (m_value ^ bytes[k]) * 0x100000001b3ull;
+  }
+  std::uint64_t Value() const { return m_value; }
+
+ private:
+  std::uint64_t m_value = 0xcbf29ce484222325ull;
+};
+
+// Writes the journal's bytes and sums them as they go.
+class JournalWriter {
+ public:
+  explicit JournalWriter(CFile& journal) : m_out(journal) {}
+  void Put(const unsigned char* bytes, std::size_t count) {
+    m_sum.Add(bytes, count);
+    m_out.Put(bytes, count);
+  }
+  void PutNumber(std::uint64_t value) {
+    unsigned char bytes[8];
+    StoreLE64(bytes, value);
+    Put(bytes, sizeof bytes);
+  }
+  void Finish() {
+    unsigned char bytes[8];
+    StoreLE64(bytes, m_sum.Value());
+    m_out.Put(bytes, sizeof bytes);
+    m_out.Flush();
+  }
+
+ private:
+  BufferedWriter m_out;
+  Checksum m_sum;
+};
+
+// Reads the journal from its start, summing what it reads.
+class JournalReader {
+ public:
+  explicit JournalReader(CFile& journal) : m_in(journal) {}
+  bool Take(unsigned char* out, std::size_t count) {
+    if (m_in.ReadAt(m_at, out, count) != count) return false;
+    m_sum.Add(out, count);
+    m_at += static_cast<std::int64_t>(count);
+    return true;
+  }
+  bool TakeNumber(std::uint64_t& value) {
+    unsigned char bytes[8];
+    if (!Take(bytes, sizeof bytes)) return false;
+    value = LoadLE64(bytes);
+    return true;
+  }
+  std::uint64_t Remaining() const { return m_in.Length() - static_cast<std::uint64_t>(m_at); }
+  // True when exactly the checksum of everything read is left.
+  bool EndsWithItsChecksum() {
+    unsigned char bytes[8];
+    const std::uint64_t expected = m_sum.Value();
+    if (Remaining() != sizeof bytes || m_in.ReadAt(m_at, bytes, sizeof bytes) != sizeof bytes) return false;
+    return LoadLE64(bytes) == expected;
+  }
+
+ private:
+  FileReader m_in;
+  std::int64_t m_at = 0;
+  Checksum m_sum;
+};
+
+struct JournalHeader {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  std::uint64_t length = 0;
+};
+
+using PieceSink = std::function<void(std::uint64_t offset, const unsigned char* bytes, std::size_t count)>;
+
+// Walks the journal, handing each region's bytes to sink piece by piece;
+// true when its layout and checksum are whole.
+bool WalkJournal(CFile& journal, JournalHeader& header, const PieceSink& sink) {
+  JournalReader in(journal);
+  std::array<unsigned char, kHeaderBytes> head{};
+  if (!in.Take(head.data(), head.size()) || !std::equal(kMagic.begin(), kMagic.end(), head.begin())) return false;
+  header.volume = LoadLE64(&head[8]);
+  header.index = LoadLE64(&head[16]);
+  header.length = LoadLE64(&head[24]);
+  const std::uint32_t regions = LoadLE32(&head[32]);
+  if (regions > kMaxJournalRegions) return false;
+  std::vector<unsigned char> piece(kBlockBytes);
+  for (std::uint32_t k = 0; k < regions; ++k) {
+    std::uint64_t offset = 0;
+    std::uint64_t held = 0;
+    if (!in.TakeNumber(offset) || !in.TakeNumber(held) || held > in.Remaining()) return false;
+    for (std::uint64_t done = 0; done < held;) {
+      const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(held - done, piece.size()));
+      if (!in.Take(piece.data(), take)) return false;
+      if (sink) sink(offset + done, piece.data(), take);
+      done += take;
+    }
+  }
+  return in.EndsWithItsChecksum();
+}
+
+}  // namespace
+
+std::filesystem::path JournalPathFor(const std::filesystem::path& zqm) {
+  std::filesystem::path journal = zqm;
+  journal += "-journal";
+  return journal;
+}
+
+void WriteJournal(CFile& zqm, std::span<const JournalRegion> regions, CFile& journal) {
+  const CFileStatus status = zqm.GetStatus();
+  const std::uint64_t length = zqm.GetLength();
+  JournalWriter out(journal);
+  out.Put(kMagic.data(), kMagic.size());
+  out.PutNumber(status.m_volume);
+  out.PutNumber(status.m_index);
+  out.PutNumber(length);
+  unsigned char count[4];
+  StoreLE32(count, static_cast<std::uint32_t>(regions.size()));
+  out.Put(count, sizeof count);
+
+  FileReader in(zqm);
+  std::vector<unsigned char> piece(kBlockBytes);
+  for (const JournalRegion& region : regions) {
+    const std::uint64_t held = region.offset >= length ? 0 : std::min(region.length, length - region.offset);
+    out.PutNumber(region.offset);
+    out.PutNumber(held);
+    for (std::uint64_t done = 0; done < held;) {
+      const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(held - done, piece.size()));
+      in.ReadAt(static_cast<std::int64_t>(region.offset + done), piece.data(), take);
+      out.Put(piece.data(), take);
+      done += take;
+    }
+  }
+  out.Finish();
+  journal.Flush();
+}
+
+JournalState ReadJournalState(CFile& journal, const CFileStatus& zqm) {
+  JournalHeader header;
+  if (!WalkJournal(journal, header, {})) return JournalState::incomplete;
+  return header.volume == zqm.m_volume && header.index == zqm.m_index ? JournalState::complete
+                                                                        : JournalState::otherFile;
+}
+
+void PlayBackJournal(CFile& journal, CFile& zqm) {
+  JournalHeader header;
+  WalkJournal(journal, header, [&zqm](std::uint64_t offset, const unsigned char* bytes, std::size_t count) {
+    zqm.Seek(static_cast<std::int64_t>(offset), CFile::begin);
+    zqm.Write(bytes, count);
+  });
+  if (zqm.GetLength() != header.length) zqm.SetLength(header.length);
+  zqm.Flush();
+}
+
+}  // namespace skinloft

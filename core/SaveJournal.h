@@ -1,0 +1,63 @@
+// The rollback journal of a Save: before the first byte of a ZQM file is
+// written, the bytes the staged rows are about to overwrite, the file's
+// length and its identity are made durable in a journal beside it, so that
+// a Save cut short by a crash, a kill or a power cut can be undone when the
+// file is next opened.
+//
+// Layout (integers little-endian):
+//
+//   offset  size  field
+//   0       8     "SKLJRNL1"
+//   8       8     the ZQM file's volume (CFileStatus::m_volume)
+//   16      8     its index (CFileStatus::m_index)
+//   24      8     its length before the Save
+//   32      4     N, the number of regions, at most 256
+//   36            N regions, each: offset (8), held length L (8), L bytes
+//                 as the file held them (a region reaching past the end of
+//                 the file holds only what lay before it)
+//   end - 8 8     FNV-1a (64-bit) of every byte before it
+//
+// A journal is complete when it has exactly this layout and its checksum
+// is right; anything else is a journal whose writing was cut short, and
+// then the ZQM file had not been touched yet.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "File.h"
+
+namespace skinloft {
+
+struct JournalRegion {
+  std::uint64_t offset;
+  std::uint64_t length;  // the bytes a write from offset will overwrite
+};
+
+inline constexpr std::uint32_t kMaxJournalRegions = 256;
+
+// Where the journal of the ZQM file at zqm lies: beside it, its name with
+// "-journal" added.
+std::filesystem::path JournalPathFor(const std::filesystem::path& zqm);
+
+// Writes the journal of zqm (open for reading) into journal (open for
+// writing and empty), through a fixed buffer, and flushes it to disk.
+void WriteJournal(CFile& zqm, std::span<const JournalRegion> regions, CFile& journal);
+
+enum class JournalState {
+  complete,    // can be played back into this file
+  incomplete,  // cut short or damaged: the ZQM file was not written yet
+  otherFile,   // complete, but of another file (another identity)
+};
+
+// Reads the journal (open for reading) through a fixed buffer and tells
+// what it is for the ZQM file whose status is given.
+JournalState ReadJournalState(CFile& journal, const CFileStatus& zqm);
+
+// Plays a complete journal back into zqm (open for reading and writing):
+// every region's bytes written back in place, the length put back, and the
+// file flushed.
+void PlayBackJournal(CFile& journal, CFile& zqm);
+
+}  // namespace skinloft

@@ -1,0 +1,94 @@
+// The rollback journal's own contract: a whole journal puts the file back
+// exactly as it was, whatever the rows wrote meanwhile; a journal cut short
+// or damaged anywhere is never taken for a whole one; a journal of another
+// file is told apart.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "File.h"
+#include "SaveJournal.h"
+#include "TestSupport.h"
+
+namespace skinloft {
+namespace {
+
+using test::Bytes;
+
+struct Journaled {
+  test::TempDir dir;
+  std::filesystem::path zqm = dir / "demo.zqm";
+  std::filesystem::path journal = JournalPathFor(zqm);
+  Bytes before;
+
+  // A file of 300 patterned bytes and a journal of three regions: one in
+  // the middle, one that runs past the end, one wholly past it.
+  Journaled() {
+    for (int k = 0; k < 300; ++k) before.push_back(static_cast<char>(k * 7 + 3));
+    test::WriteFileBytes(zqm, before);
+    const std::vector<JournalRegion> regions = {{40, 100}, {250, 200}, {1000, 64}};
+    CFile file(zqm, CFile::modeRead);
+    CFile out(journal, CFile::modeCreate | CFile::modeWrite);
+    WriteJournal(file, regions, out);
+  }
+
+  JournalState State() {
+    CFile file(zqm, CFile::modeRead);
+    CFile in(journal, CFile::modeRead);
+    return ReadJournalState(in, file.GetStatus());
+  }
+};
+
+TEST(SaveJournal, IsNamedAfterItsFileBesideIt) {
+  EXPECT_EQ(JournalPathFor("/models/demo.zqm"), std::filesystem::path("/models/demo.zqm-journal"));
+}
+
+// The rows written, the file grown past its end: the journal undoes it all.
+TEST(SaveJournal, PlayedBackPutsTheFileBackExactly) {
+  Journaled j;
+  {
+    CFile file(j.zqm, CFile::modeReadWrite);
+    const Bytes row(100, 'N');
+    for (const std::uint64_t offset : {40u, 250u, 1000u}) {
+      file.Seek(static_cast<std::int64_t>(offset), CFile::begin);
+      file.Write(row.data(), row.size());
+    }
+  }
+  ASSERT_EQ(j.State(), JournalState::complete);
+  CFile file(j.zqm, CFile::modeReadWrite);
+  CFile in(j.journal, CFile::modeRead);
+  PlayBackJournal(in, file);
+  file.Close();
+  EXPECT_TRUE(test::ReadFileBytes(j.zqm) == j.before);
+}
+
+// Cut at every length, or with any one byte changed, a journal is never
+// whole: it is not played back.
+TEST(SaveJournal, CutShortOrDamagedAnywhereIsNeverWhole) {
+  Journaled j;
+  const Bytes whole = test::ReadFileBytes(j.journal);
+  for (std::size_t length = 0; length < whole.size(); ++length) {
+    test::WriteFileBytes(j.journal, whole.substr(0, length));
+    EXPECT_EQ(j.State(), JournalState::incomplete) << "cut at " << length;
+  }
+  for (std::size_t at = 0; at < whole.size(); ++at) {
+    Bytes damaged = whole;
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x20);
+    test::WriteFileBytes(j.journal, damaged);
+    EXPECT_NE(j.State(), JournalState::complete) << "byte " << at;
+  }
+  test::WriteFileBytes(j.journal, whole + "x");
+  EXPECT_EQ(j.State(), JournalState::incomplete) << "a byte more";
+}
+
+// A copy of the file in the journal's place is another file: its journal
+// is not played into it.
+TEST(SaveJournal, OfAnotherFileIsToldApart) {
+  Journaled j;
+  std::filesystem::rename(j.zqm, j.dir / "moved.zqm");
+  test::WriteFileBytes(j.zqm, j.before);
+  EXPECT_EQ(j.State(), JournalState::otherFile);
+}
+
+}  // namespace
+}  // namespace skinloft
