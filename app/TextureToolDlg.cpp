@@ -300,19 +300,6 @@ void CTextureToolDlg::ShowSaveProgress(int row) {
   if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
 }
 
-namespace {
-
-// The format a name ending in .png or .bmp asks for; for any other name,
-// the format of the chosen filter.
-ExportFormat ChosenExportFormat(const std::filesystem::path& target, int filterIndex) {
-  if (ExportFormatFor(target) == ExportFormat::png) return ExportFormat::png;
-  const wxString extension = FromPath(target.extension());
-  if (extension.IsSameAs(".bmp", false)) return ExportFormat::bmp;
-  return filterIndex == 1 ? ExportFormat::png : ExportFormat::bmp;
-}
-
-}  // namespace
-
 void CTextureToolDlg::OnExport(wxCommandEvent&) {
   if (RefuseUnlessCurrentRowIsOpen()) return;
   const int row = m_session.Current();
@@ -326,8 +313,10 @@ void CTextureToolDlg::OnExport(wxCommandEvent&) {
   CFileDialog dialog(this, CFileDialog::save, LoadText(IDS_EXPORT_FILTER));
   if (dialog.ShowModal() != wxID_OK) return;
 
+  // A name ending in .png or .bmp says the format; any other, the filter.
   const std::filesystem::path target = ToPath(dialog.GetPath());
-  const ExportRefusal refusal = m_session.Export(row, target, ChosenExportFormat(target, dialog.GetFilterIndex()));
+  const ExportFormat chosen = dialog.GetFilterIndex() == 1 ? ExportFormat::png : ExportFormat::bmp;
+  const ExportRefusal refusal = m_session.Export(row, target, ExportFormatNamedBy(target).value_or(chosen));
   if (refusal != ExportRefusal::none) ShowRefusal(DisplayText(ExportRefusalText(refusal, entry)));
 }
 

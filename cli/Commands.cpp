@@ -2,12 +2,13 @@
 #include <cerrno>
 #include <charconv>
 #include <iostream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <vector>
 
-#include "BitmapLayout.h"
 #include "Cli.h"
 #include "ExitCodes.h"
 #include "File.h"
@@ -32,13 +33,36 @@ std::unique_ptr<TextureSession> OpenZqm(const std::string& zqmPath) {
   return session;
 }
 
+// The decimal number text is, whole; none for anything else.
+std::optional<int> ParseNumber(std::string_view text) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return number;
+}
+
+// The options of a command, taken out of its arguments: take is handed each
+// one with a way to read its value and says whether it knows it; what is
+// left are the command's other arguments.
+using OptionValue = std::function<std::string()>;
+std::vector<std::string> TakeOptions(const std::vector<std::string>& args,
+                                     const std::function<bool(const std::string&, const OptionValue&)>& take) {
+  std::vector<std::string> rest;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    const OptionValue value = [&] { return k + 1 < args.size() ? args[++k] : std::string(); };
+    if (!args[k].starts_with("--")) {
+      rest.push_back(args[k]);
+    } else if (!take(args[k], value)) {
+      throw UsageError("unknown option '" + args[k] + "'");
+    }
+  }
+  return rest;
+}
+
 // The row an INDEX argument names; refused unless it is a row of the file.
 int ParseRowIndex(std::string_view text, const TextureTable& table, const std::string& file) {
-  int row = -1;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), row);
-  if (error == std::errc() && end == text.data() + text.size() && row >= 0 && row < table.count) {
-    return row;
-  }
+  const std::optional<int> row = ParseNumber(text);
+  if (row && *row >= 0 && *row < table.count) return *row;
   const std::string holds = table.count == 0 ? file + " holds no textures"
                                              : file + " holds " + std::to_string(table.count) +
                                                    " textures, numbered 0 to " +
@@ -118,19 +142,13 @@ std::string LastWrittenText(const std::filesystem::path& lastWritten) {
 // The extension export-all gives its files, from --format png|bmp.
 std::string TakeFormatOption(std::vector<std::string>& args) {
   std::string extension = ".bmp";
-  std::vector<std::string> rest;
-  for (std::size_t k = 0; k < args.size(); ++k) {
-    if (args[k] == "--format") {
-      const std::string value = k + 1 < args.size() ? args[++k] : "";
-      if (value != "png" && value != "bmp") throw UsageError("--format takes png or bmp");
-      extension = "." + value;
-    } else if (args[k].starts_with("--")) {
-      throw UsageError("unknown option '" + args[k] + "'");
-    } else {
-      rest.push_back(args[k]);
-    }
-  }
-  args = std::move(rest);
+  args = TakeOptions(args, [&](const std::string& option, const OptionValue& value) {
+    if (option != "--format") return false;
+    const std::string format = value();
+    if (format != "png" && format != "bmp") throw UsageError("--format takes png or bmp");
+    extension = "." + format;
+    return true;
+  });
   return extension;
 }
 
@@ -156,7 +174,9 @@ int RunExportAll(Arguments given) {
       const ExportRefusal refusal = session->Export(row, target, CFile::modeNoFollow);
       if (refusal != ExportRefusal::none) throw Refusal(ExportRefusalText(refusal, entry));
       lastWritten = target;
-      bytes += static_cast<std::uint64_t>(ExportedBitmapBytes(entry.width, entry.height));
+      std::error_code unknownSize;
+      const std::uintmax_t written = std::filesystem::file_size(target, unknownSize);
+      if (!unknownSize) bytes += written;
       progress.Update(row + 1, bytes);
     }
   } catch (const CFileException& error) {
@@ -175,36 +195,24 @@ int RunExportAll(Arguments given) {
 // and replace) out of args.
 Conversion TakeConversionOptions(std::vector<std::string>& args) {
   Conversion conversion;
-  std::vector<std::string> rest;
-  for (std::size_t k = 0; k < args.size(); ++k) {
-    const std::string& arg = args[k];
-    const bool hasValue = k + 1 < args.size();
-    if (arg == "--dither") {
+  args = TakeOptions(args, [&](const std::string& option, const OptionValue& value) {
+    if (option == "--dither") {
       conversion.dither = true;
-    } else if (arg == "--palette") {
-      const std::string value = hasValue ? args[++k] : "";
-      if (value == "keep") {
-        conversion.palette = PaletteChoice::keep;
-      } else if (value == "new") {
-        conversion.palette = PaletteChoice::makeNew;
-      } else {
-        throw UsageError("--palette takes keep or new");
-      }
-    } else if (arg == "--transparent-index") {
-      int index = -1;
-      const std::string value = hasValue ? args[++k] : "";
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), index);
-      if (error != std::errc() || end != value.data() + value.size() || index < 0 || index > 255) {
+    } else if (option == "--palette") {
+      const std::string palette = value();
+      if (palette != "keep" && palette != "new") throw UsageError("--palette takes keep or new");
+      conversion.palette = palette == "keep" ? PaletteChoice::keep : PaletteChoice::makeNew;
+    } else if (option == "--transparent-index") {
+      const std::optional<int> index = ParseNumber(value());
+      if (!index || *index < 0 || *index > 255) {
         throw UsageError("--transparent-index takes a palette index from 0 to 255");
       }
-      conversion.transparentIndex = index;
-    } else if (arg.starts_with("--")) {
-      throw UsageError("unknown option '" + arg + "'");
+      conversion.transparentIndex = *index;
     } else {
-      rest.push_back(arg);
+      return false;
     }
-  }
-  args = std::move(rest);
+    return true;
+  });
   return conversion;
 }
 

@@ -76,7 +76,6 @@ void ReadBmpFacts(const std::array<unsigned char, kBmpHeadBytes>& bytes, ImageFa
                      header.biCompression != kBiRle8 && header.biCompression != kBiRle4;
   facts.biSize = header.biSize;
   facts.bfOffBits = header.bfOffBits;
-  facts.biHeight = header.biHeight;
 }
 
 // One colour channel of a pixel stored under a mask, scaled to 8 bits.

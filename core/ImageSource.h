@@ -32,7 +32,6 @@ struct ImageFacts {
   bool compressed = false;  // BMP: a compression other than RLE8 and RLE4
   std::int32_t biSize = 0;     // BMP: the information header's size
   std::int32_t bfOffBits = 0;  // BMP: where the pixels start
-  std::int32_t biHeight = 0;   // BMP: as stored, negative when top-down
 };
 
 // Reads the header of a BMP or PNG file (open for reading; its position does

@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace skinloft {
@@ -18,6 +19,12 @@ namespace {
 struct Oklab {
   float lightness, a, b;
 };
+
+// A colour as one number: red, green, blue in 24 bits.
+std::uint32_t PackRgb(int red, int green, int blue) {
+  return static_cast<std::uint32_t>(red << 16 | green << 8 | blue);
+}
+std::uint32_t PackRgb(const unsigned char* rgba) { return PackRgb(rgba[0], rgba[1], rgba[2]); }
 
 float LinearLight(int srgb) {
   static const std::array<float, 256> kTable = [] {
@@ -69,7 +76,7 @@ class NearestEntry {
   }
 
   int Find(int red, int green, int blue) {
-    const auto rgb = static_cast<std::size_t>(red << 16 | green << 8 | blue);
+    const std::size_t rgb = PackRgb(red, green, blue);
     std::uint64_t& known = m_known[rgb / 64];
     const std::uint64_t bit = std::uint64_t{1} << (rgb % 64);
     if ((known & bit) == 0) {
@@ -186,12 +193,12 @@ int Capacity(const Conversion& conversion) { return conversion.transparentIndex 
 // The image's colours (transparent pixels left out) in the order they first
 // occur, or nothing when there are more than the palette holds.
 std::optional<std::vector<std::uint32_t>> FewColours(const unsigned char* rgba, std::size_t pixels, const Conversion& conversion) {
-  std::unordered_map<std::uint32_t, int> seen;
+  std::unordered_set<std::uint32_t> seen;
   std::vector<std::uint32_t> colours;
   for (std::size_t i = 0; i < pixels; ++i, rgba += 4) {
     if (IsTransparentPixel(rgba, conversion)) continue;
-    const auto rgb = static_cast<std::uint32_t>(rgba[0] << 16 | rgba[1] << 8 | rgba[2]);
-    if (!seen.emplace(rgb, 0).second) continue;
+    const std::uint32_t rgb = PackRgb(rgba);
+    if (!seen.insert(rgb).second) continue;
     if (static_cast<int>(colours.size()) == Capacity(conversion)) return std::nullopt;
     colours.push_back(rgb);
   }
@@ -211,7 +218,7 @@ void TakeColoursExactly(const unsigned char* rgba, std::size_t pixels, const std
   for (std::size_t i = 0; i < pixels; ++i, rgba += 4) {
     indices[i] = IsTransparentPixel(rgba, conversion)
                      ? static_cast<unsigned char>(conversion.transparentIndex)
-                     : slotOf.at(static_cast<std::uint32_t>(rgba[0] << 16 | rgba[1] << 8 | rgba[2]));
+                     : slotOf.at(PackRgb(rgba));
   }
 }
 

@@ -40,10 +40,12 @@ class TexturePixels {
 
 }  // namespace
 
-ExportFormat ExportFormatFor(const std::filesystem::path& target) {
+std::optional<ExportFormat> ExportFormatNamedBy(const std::filesystem::path& target) {
   std::string extension = target.extension().string();
   for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return extension == ".png" ? ExportFormat::png : ExportFormat::bmp;
+  if (extension == ".png") return ExportFormat::png;
+  if (extension == ".bmp") return ExportFormat::bmp;
+  return std::nullopt;
 }
 
 ExportRefusal CheckExport(const TextureEntry& entry, const std::filesystem::path& source,

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "TextureDirectory.h"
@@ -15,8 +16,13 @@ class FileReader;
 
 enum class ExportFormat { bmp, png };
 
-// PNG for a target whose name ends in .png, in any case; BMP otherwise.
-ExportFormat ExportFormatFor(const std::filesystem::path& target);
+// The format a target's name asks for: PNG for .png, BMP for .bmp, in any
+// case; none for any other name.
+std::optional<ExportFormat> ExportFormatNamedBy(const std::filesystem::path& target);
+// PNG for a target whose name ends in .png; BMP otherwise.
+inline ExportFormat ExportFormatFor(const std::filesystem::path& target) {
+  return ExportFormatNamedBy(target).value_or(ExportFormat::bmp);
+}
 
 enum class ExportRefusal {
   none,

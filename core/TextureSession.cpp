@@ -109,23 +109,29 @@ ExportRefusal TextureSession::Export(int row, const std::filesystem::path& targe
   return ExportRefusal::none;
 }
 
-ImageCheck TextureSession::CheckBitmap(int row, const std::filesystem::path& image,
-                                       const Conversion& conversion) const {
+// Checks the image at path for the row; unchangedStatus is the file's
+// status when no other program wrote it during the check, none otherwise.
+ImageCheck TextureSession::CheckImageFile(int row, const std::filesystem::path& image,
+                                          const Conversion& conversion, CFileStatus& unchangedStatus) const {
   const TextureEntry& entry = HeldRow(row);
   CFile file(image, CFile::modeRead);
+  const CFileStatus before = file.GetStatus();
   ImageCheck check = CheckReplacementImage(file, entry, conversion);
+  unchangedStatus = file.GetStatus() == before ? before : CFileStatus{};
   file.Close();
   return check;
 }
 
+ImageCheck TextureSession::CheckBitmap(int row, const std::filesystem::path& image,
+                                       const Conversion& conversion) const {
+  CFileStatus unused;
+  return CheckImageFile(row, image, conversion, unused);
+}
+
 ImageCheck TextureSession::Stage(int row, const std::filesystem::path& image, const Conversion& conversion) {
-  const TextureEntry& held = HeldRow(row);
-  CFile file(image, CFile::modeRead);
-  const CFileStatus before = file.GetStatus();
-  ImageCheck check = CheckReplacementImage(file, held, conversion);
-  // Written meanwhile, the file is not known to decode: Save decodes it.
-  const CFileStatus checked = file.GetStatus() == before ? before : CFileStatus{};
-  file.Close();
+  // Written during the check, the file is not known to decode: Save decodes it.
+  CFileStatus checked;
+  ImageCheck check = CheckImageFile(row, image, conversion, checked);
   if (check.fit == BitmapFit::fits) {
     const auto at = static_cast<std::size_t>(row);
     TextureEntry& entry = m_textures.entries[at];

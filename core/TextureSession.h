@@ -104,6 +104,8 @@ class TextureSession {
 
  private:
   const TextureEntry& HeldRow(int row) const;
+  ImageCheck CheckImageFile(int row, const std::filesystem::path& image, const Conversion& conversion,
+                            CFileStatus& unchangedStatus) const;
   void TakeWrittenStateAsSeen(CFile& zqm) noexcept;
   std::string StoppedAtNote(int firstNotDone) const;
 

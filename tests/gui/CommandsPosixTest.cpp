@@ -29,6 +29,22 @@ void RunPython(const std::filesystem::path& folder, const std::string& script,
   ASSERT_EQ(run.exitCode, 0) << run.err;
 }
 
+// The test's dialog with a file of two textures open; the file's bytes.
+class RgbEdits : public Commands {
+ protected:
+  Bytes OpenTwoTextures() {
+    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(2)));
+    Open(m_dir / "t.zqm");
+    return test::ReadFileBytes(m_dir / "t.zqm");
+  }
+  // An image editor saves the image again in RGB, in its own format.
+  void SaveAsRgb(const std::filesystem::path& image) {
+    RunPython(m_dir.path(), "from PIL import Image\n"
+              "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[1])\n",
+              {image});
+  }
+};
+
 // The question an image of colours brings up, answered with a conversion,
 // or with Cancel when there is none.
 class AnswerConversion : public wxExpectModalBase<CConversionDlg, AnswerConversion> {
@@ -59,16 +75,12 @@ std::vector<Bytes> TextureColours(const Bytes& zqm, std::size_t k) {
 // An export made true-colour by an editor: Cancel stages nothing; keeping
 // the palette gives the file back byte for byte; a new palette keeps every
 // pixel's colour.
-TEST_F(Commands, AnImageOfColoursIsImportedAsTheQuestionIsAnswered) {
+TEST_F(RgbEdits, AnImageOfColoursIsImportedAsTheQuestionIsAnswered) {
   RunModal(m_dialog, [this] {
-    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(2)));
-    const Bytes before = test::ReadFileBytes(m_dir / "t.zqm");
-    Open(m_dir / "t.zqm");
+    const Bytes before = OpenTwoTextures();
     Select(1);
     Export(m_dir / "edit.png");
-    RunPython(m_dir.path(), "from PIL import Image\n"
-              "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[1])\n",
-              {m_dir / "edit.png"});
+    SaveAsRgb(m_dir / "edit.png");
     const auto import = [&](std::optional<Conversion> answer) {
       wxTEST_DIALOG(Command(IDC_IMPORT), wxExpectModal<wxFileDialog>(FromPath(m_dir / "edit.png")),
                     AnswerConversion(answer));
@@ -92,17 +104,13 @@ TEST_F(Commands, AnImageOfColoursIsImportedAsTheQuestionIsAnswered) {
   });
 }
 
-TEST_F(Commands, ABitmapSavedAgainInRgbAfterImportIsRefusedBySave) {
+TEST_F(RgbEdits, ABitmapSavedAgainInRgbAfterImportIsRefusedBySave) {
   RunModal(m_dialog, [this] {
-    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(2)));
-    const Bytes before = test::ReadFileBytes(m_dir / "t.zqm");
-    Open(m_dir / "t.zqm");
+    const Bytes before = OpenTwoTextures();
     Select(1);
     Export(m_dir / "edit.bmp");
     Import(m_dir / "edit.bmp");
-    RunPython(m_dir.path(), "from PIL import Image\n"
-              "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[1])\n",
-              {m_dir / "edit.bmp"});
+    SaveAsRgb(m_dir / "edit.bmp");
 
     wxTEST_DIALOG(Command(IDC_SAVE),
                   Refusal("Nothing was saved: " + FromPath(m_dir / "edit.bmp") +
