@@ -18,7 +18,27 @@ std::string ReplaceAll(std::string text, std::string_view marker, const std::str
   return text;
 }
 
+struct WriteLimit {
+  std::uint64_t bytesLeft = 0;
+  void (*stop)() = nullptr;
+};
+WriteLimit g_writeLimitForTest;
+
 }  // namespace
+
+void StopWritingAfterForTest(std::uint64_t bytes, void (*stop)()) { g_writeLimitForTest = {bytes, stop}; }
+
+void CFile::Write(const void* buffer, std::size_t count) {
+  const auto* bytes = static_cast<const unsigned char*>(buffer);
+  WriteLimit& limit = g_writeLimitForTest;
+  if (limit.stop == nullptr || count <= limit.bytesLeft) {
+    if (limit.stop != nullptr) limit.bytesLeft -= count;
+    WriteAll(bytes, count);
+    return;
+  }
+  WriteAll(bytes, static_cast<std::size_t>(limit.bytesLeft));
+  limit.stop();
+}
 
 // On Windows a name that is not valid UTF-16 keeps the characters that
 // convert.

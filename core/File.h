@@ -74,6 +74,21 @@ bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 // GetLastError on Windows).
 CFileException::Cause CauseFromOsError(long osError);
 
+// Removes the file at path (not a folder); raises CFileException when the
+// system refuses, fileNotFound when there is none.
+void RemoveFile(const std::filesystem::path& path);
+
+// Makes the files created in and removed from the folder that holds path
+// durable, as Flush makes a file's bytes: on POSIX the folder is flushed
+// itself. Windows cannot flush a folder; there this does nothing.
+void FlushFolderOf(const std::filesystem::path& path);
+
+// For tests of saves cut short by a crash: from the call on, file objects
+// write at most bytes more bytes in all, and the write that reaches the
+// limit writes what fits and then calls stop, which must not return (the
+// test's child process kills itself there). Programs never call it.
+void StopWritingAfterForTest(std::uint64_t bytes, void (*stop)());
+
 // What tells one state of a file from another: which file it is (its
 // volume and its number there), its length and its last write. A file
 // replaced, cut, extended or written since gives another status, except a
@@ -134,6 +149,7 @@ class CFile {
   const std::filesystem::path& GetFilePath() const { return m_path; }
 
  private:
+  void WriteAll(const unsigned char* bytes, std::size_t count);
   [[noreturn]] void ThrowOsError(long osError) const;
   [[noreturn]] void Throw(CFileException::Cause cause, long osError) const;
 

@@ -70,6 +70,24 @@ CFileException::Cause CauseFromOsError(long osError) {
   }
 }
 
+void RemoveFile(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0) throw CFileException(CauseFromOsError(errno), errno, path);
+}
+
+void FlushFolderOf(const std::filesystem::path& path) {
+  std::filesystem::path folder = ResolvedPath(path).parent_path();
+  int fd;
+  do {
+    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw CFileException(CauseFromOsError(errno), errno, folder);
+  // A file system that cannot flush a folder says so with EINVAL; its
+  // folders are as durable as it makes them.
+  const int error = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+  ::close(fd);
+  if (error != 0) throw CFileException(CauseFromOsError(error), error, folder);
+}
+
 CFile::~CFile() {
   if (m_fd >= 0) ::close(m_fd);
 }
@@ -173,8 +191,7 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
   return done;
 }
 
-void CFile::Write(const void* buffer, std::size_t count) {
-  const auto* bytes = static_cast<const unsigned char*>(buffer);
+void CFile::WriteAll(const unsigned char* bytes, std::size_t count) {
   std::size_t done = 0;
   while (done < count) {
     const ssize_t put = ::write(m_fd, bytes + done, count - done);

@@ -111,6 +111,17 @@ CFileException::Cause CauseFromOsError(long osError) {
   }
 }
 
+void RemoveFile(const std::filesystem::path& path) {
+  if (!::DeleteFileW(path.c_str())) {
+    const DWORD error = ::GetLastError();
+    throw CFileException(CauseFromOsError(static_cast<long>(error)), static_cast<long>(error), path);
+  }
+}
+
+// Windows has no call that flushes a folder: NTFS logs its changes to
+// folders itself.
+void FlushFolderOf(const std::filesystem::path&) {}
+
 CFile::~CFile() {
   if (m_handle != nullptr) ::CloseHandle(m_handle);
 }
@@ -250,8 +261,7 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
   return done;
 }
 
-void CFile::Write(const void* buffer, std::size_t count) {
-  const auto* bytes = static_cast<const unsigned char*>(buffer);
+void CFile::WriteAll(const unsigned char* bytes, std::size_t count) {
   std::size_t done = 0;
   while (done < count) {
     const auto ask = static_cast<DWORD>(std::min(count - done, kMaxTransferBytes));

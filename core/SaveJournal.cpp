@@ -90,7 +90,10 @@ struct JournalHeader {
   std::uint64_t length = 0;
 };
 
-using PieceSink = std::function<void(std::uint64_t offset, const unsigned char* bytes, std::size_t count)>;
+// Told each piece of the region numbered region: its bytes from offset
+// into the region on.
+using PieceSink = std::function<void(std::uint64_t region, std::uint64_t regionOffset, std::uint64_t into,
+                                     const unsigned char* bytes, std::size_t count)>;
 
 // Walks the journal, handing each region's bytes to sink piece by piece;
 // true when its layout and checksum are whole.
@@ -111,7 +114,7 @@ bool WalkJournal(CFile& journal, JournalHeader& header, const PieceSink& sink) {
     for (std::uint64_t done = 0; done < held;) {
       const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(held - done, piece.size()));
       if (!in.Take(piece.data(), take)) return false;
-      if (sink) sink(offset + done, piece.data(), take);
+      if (sink) sink(k, offset, done, piece.data(), take);
       done += take;
     }
   }
@@ -162,14 +165,84 @@ JournalState ReadJournalState(CFile& journal, const CFileStatus& zqm) {
                                                                         : JournalState::otherFile;
 }
 
-void PlayBackJournal(CFile& journal, CFile& zqm) {
+void PlayBackJournal(CFile& journal, CFile& zqm, WrittenSoFar written) {
   JournalHeader header;
-  WalkJournal(journal, header, [&zqm](std::uint64_t offset, const unsigned char* bytes, std::size_t count) {
-    zqm.Seek(static_cast<std::int64_t>(offset), CFile::begin);
-    zqm.Write(bytes, count);
-  });
+  const auto putBack = [&](std::uint64_t region, std::uint64_t offset, std::uint64_t into, const unsigned char* bytes,
+                           std::size_t count) {
+    if (region >= written.regionsBegun) return;
+    const std::uint64_t end = region + 1 == written.regionsBegun ? written.bytesOfLast : into + count;
+    if (into >= end) return;
+    zqm.Seek(static_cast<std::int64_t>(offset + into), CFile::begin);
+    zqm.Write(bytes, static_cast<std::size_t>(std::min<std::uint64_t>(count, end - into)));
+  };
+  WalkJournal(journal, header, putBack);
   if (zqm.GetLength() != header.length) zqm.SetLength(header.length);
   zqm.Flush();
+}
+
+std::optional<SaveJournal> SaveJournal::Begin(CFile& zqm, std::span<const JournalRegion> regions) {
+  SaveJournal journal(JournalPathFor(zqm.GetFilePath()));
+  CFile out;
+  try {
+    out.Open(journal.m_path, CFile::modeCreate | CFile::modeWrite | CFile::modeNoFollow);
+  } catch (const CFileException& error) {
+    if (error.m_cause == CFileException::accessDenied) return std::nullopt;
+    throw;
+  }
+  try {
+    WriteJournal(zqm, regions, out);
+    out.Close();
+    FlushFolderOf(journal.m_path);
+  } catch (...) {
+    // Cut short, it would only be removed at the next open.
+    try {
+      out.Close();
+      RemoveFile(journal.m_path);
+    } catch (...) {
+    }
+    throw;
+  }
+  return journal;
+}
+
+void SaveJournal::Commit() {
+  RemoveFile(m_path);
+  try {
+    FlushFolderOf(m_path);
+  } catch (const CFileException&) {
+    // The save is whole on the disk either way. Should the removal be lost
+    // to a power cut, the next open puts the file back as it was before:
+    // still all or nothing.
+  }
+}
+
+void SaveJournal::RollBack(CFile& zqm, WrittenSoFar written) {
+  CFile in(m_path, CFile::modeRead | CFile::modeNoFollow);
+  PlayBackJournal(in, zqm, written);
+  in.Close();
+  Commit();
+}
+
+Recovery RecoverInterruptedSave(const std::filesystem::path& zqmPath) {
+  const std::filesystem::path journalPath = JournalPathFor(zqmPath);
+  CFile journal;
+  try {
+    journal.Open(journalPath, CFile::modeRead | CFile::modeNoFollow);
+  } catch (const CFileException& error) {
+    if (error.m_cause == CFileException::fileNotFound) return Recovery::none;
+    throw;
+  }
+  CFile zqm(zqmPath, CFile::modeReadWrite);
+  const JournalState state = ReadJournalState(journal, zqm.GetStatus());
+  if (state == JournalState::otherFile) return Recovery::journalOfAnotherFile;
+  if (state == JournalState::complete) PlayBackJournal(journal, zqm);
+  journal.Close();
+  zqm.Close();
+  // Removed only once the file is put back: a crash before this plays it
+  // back again, to the same bytes.
+  RemoveFile(journalPath);
+  FlushFolderOf(journalPath);
+  return state == JournalState::complete ? Recovery::playedBack : Recovery::discarded;
 }
 
 }  // namespace skinloft

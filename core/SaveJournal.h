@@ -24,7 +24,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "File.h"
 
@@ -55,9 +58,55 @@ enum class JournalState {
 // what it is for the ZQM file whose status is given.
 JournalState ReadJournalState(CFile& journal, const CFileStatus& zqm);
 
+// How far a save got: it wrote the regions before regionsBegun - 1 whole,
+// and the last region it began up to bytesOfLast bytes. After a crash
+// nothing tells how far: every region may have been written.
+struct WrittenSoFar {
+  std::uint64_t regionsBegun = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t bytesOfLast = std::numeric_limits<std::uint64_t>::max();
+};
+
 // Plays a complete journal back into zqm (open for reading and writing):
-// every region's bytes written back in place, the length put back, and the
-// file flushed.
-void PlayBackJournal(CFile& journal, CFile& zqm);
+// the bytes of the regions the save wrote, as far as it wrote them, written
+// back in place, the length put back, and the file flushed. Writing back
+// only what was written matters where the system refuses a place the save
+// could not write either (a file size limit).
+void PlayBackJournal(CFile& journal, CFile& zqm, WrittenSoFar written = {});
+
+// The journal of one save, from its writing to its removal.
+class SaveJournal {
+ public:
+  // Writes the journal of the regions of zqm (open for reading and
+  // writing) beside it and makes it durable, its folder too, before the
+  // save writes its first byte. None when the folder takes no new file (it
+  // is read-only); other failures raise CFileException, and the journal
+  // begun is removed.
+  static std::optional<SaveJournal> Begin(CFile& zqm, std::span<const JournalRegion> regions);
+
+  // The save is whole on the disk: the journal is removed, and the folder
+  // flushed as far as it can be.
+  void Commit();
+  // The save failed partway: what it wrote is put back and the journal
+  // removed. Raises CFileException when that fails; the journal then stays
+  // for the next open to play back.
+  void RollBack(CFile& zqm, WrittenSoFar written);
+
+ private:
+  explicit SaveJournal(std::filesystem::path path) : m_path(std::move(path)) {}
+  std::filesystem::path m_path;
+};
+
+// What opening a ZQM file found beside it.
+enum class Recovery {
+  none,                 // no journal
+  playedBack,           // a save was interrupted: the file was put back
+  discarded,            // a journal cut short, of a save that wrote nothing: removed
+  journalOfAnotherFile, // left alone; the file must not be written
+};
+
+// Looks for the journal of the ZQM file at path and deals with it: a
+// complete one is played back and removed, an incomplete one removed, one
+// of another file left where it is.
+Recovery RecoverInterruptedSave(const std::filesystem::path& zqm);
 
 }  // namespace skinloft

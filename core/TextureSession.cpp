@@ -1,6 +1,7 @@
 #include "TextureSession.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -51,7 +52,10 @@ CFileStatus StatusNow(const std::filesystem::path& path) noexcept {
 
 }  // namespace
 
-void TextureSession::Open(const std::filesystem::path& path) {
+OpenOutcome TextureSession::Open(const std::filesystem::path& path) {
+  const Recovery recovery = RecoverInterruptedSave(path);
+  if (recovery == Recovery::journalOfAnotherFile) return {OpenOutcome::journalOfAnotherFile};
+
   // Rows past the new count keep what they held, as a load leaves them.
   auto scratch = std::make_unique<TextureTable>(m_textures);
   std::filesystem::path opened = path;
@@ -67,6 +71,21 @@ void TextureSession::Open(const std::filesystem::path& path) {
   m_current = 0;
   m_unsaved.fill(false);
   m_checked.fill({});
+  return {recovery == Recovery::playedBack ? OpenOutcome::openedAfterUndoingSave : OpenOutcome::opened};
+}
+
+std::string OpenOutcomeText(const std::filesystem::path& path, const OpenOutcome& outcome) {
+  switch (outcome.kind) {
+    case OpenOutcome::opened:
+      return {};
+    case OpenOutcome::openedAfterUndoingSave:
+      return FormatResourceString(IDS_SAVE_UNDONE, {PathText(path.filename())});
+    case OpenOutcome::journalOfAnotherFile: {
+      const std::string journal = PathText(JournalPathFor(path));
+      return FormatResourceString(IDS_JOURNAL_OF_ANOTHER_FILE, {PathText(path), journal, journal});
+    }
+  }
+  return {};
 }
 
 void TextureSession::Select(int row) {
@@ -168,7 +187,7 @@ int TextureSession::UnsavedCount() const {
   return unsaved;
 }
 
-SaveOutcome TextureSession::Save(ChangedFile changed, const RowDoneCallback& onRowDone) {
+SaveOutcome TextureSession::Save(ChangedFile changed, Protection protection, const RowDoneCallback& onRowDone) {
   if (StagedCount() == 0) {
     for (int row = 0; row < m_textures.count; ++row) {
       if (onRowDone) onRowDone(row);
@@ -178,6 +197,11 @@ SaveOutcome TextureSession::Save(ChangedFile changed, const RowDoneCallback& onR
   }
 
   const std::string nothingSaved = LoadResourceString(IDS_NOTHING_SAVED);
+  // A save by another instance, cut short since this one opened the file,
+  // is put back before anything else: its journal is the only record of
+  // what the file held.
+  const Recovery recovery = WithNote(nothingSaved, [&] { return RecoverInterruptedSave(m_path); });
+  if (recovery == Recovery::journalOfAnotherFile) return {SaveOutcome::journalOfAnotherFile, -1, {}};
   CFile zqm;
   auto onDisk = std::make_unique<TextureTable>();
   WithNote(nothingSaved, [&] {
@@ -201,27 +225,79 @@ SaveOutcome TextureSession::Save(ChangedFile changed, const RowDoneCallback& onR
   const bool touched = WithNote(nothingSaved, [&] { return zqm.GetStatus() != m_seen; });
   if (changed == ChangedFile::ask && touched) return {SaveOutcome::fileTouched, -1, {}};
 
-  int firstNotDone = 0;
-  const auto rowDone = [&](int row) {
-    m_unsaved[static_cast<std::size_t>(row)] = false;
-    firstNotDone = row + 1;
-    if (onRowDone) onRowDone(row);
-  };
+  std::optional<SaveJournal> journal;
+  if (protection == Protection::journal) {
+    journal = WithNote(nothingSaved, [&] { return SaveJournal::Begin(zqm, StagedRegions(m_textures)); });
+    if (!journal) return {SaveOutcome::noPlaceForJournal, -1, {}};
+  }
   try {
-    WriteBackReplacements(zqm, m_textures, [&bitmaps](const TextureEntry& entry) -> HeldBitmap& {
-      return bitmaps.For(entry);
-    }, rowDone);
-    zqm.Close();
-  } catch (CFileException& error) {
-    error.SetNote(StoppedAtNote(firstNotDone));
-    TakeWrittenStateAsSeen(zqm);
-    throw;
+    WriteRows(zqm, journal, [&bitmaps](const TextureEntry& entry) -> HeldBitmap& { return bitmaps.For(entry); },
+              onRowDone);
   } catch (...) {
     TakeWrittenStateAsSeen(zqm);
     throw;
   }
   TakeWrittenStateAsSeen(zqm);
+  m_unsaved.fill(false);
   return {};
+}
+
+namespace {
+
+// How far the rows got when a failure stopped them: the staged rows before
+// the one it met are whole, and that one is written up to where the file's
+// position stands. Unknown is everything.
+WrittenSoFar WrittenBeforeFailure(CFile& zqm, const std::vector<JournalRegion>& regions,
+                                  std::uint64_t rowsWritten) noexcept {
+  if (rowsWritten >= regions.size()) return {};
+  try {
+    const std::uint64_t at = zqm.GetPosition();
+    const std::uint64_t start = regions[rowsWritten].offset;
+    return {rowsWritten + 1, at > start ? at - start : 0};
+  } catch (...) {
+    return {};
+  }
+}
+
+// Puts back what a failed save wrote; returns the note that tells the user
+// what the file now holds.
+std::string PutBack(CFile& zqm, SaveJournal& journal, WrittenSoFar written, const std::filesystem::path& path) {
+  try {
+    journal.RollBack(zqm, written);
+    return LoadResourceString(IDS_NOTHING_SAVED);
+  } catch (...) {
+    return FormatResourceString(IDS_SAVE_NOT_PUT_BACK, {PathText(path)});
+  }
+}
+
+}  // namespace
+
+// Writes every staged row and flushes the file once. A failure puts back
+// what was written, when there is a journal, and is raised with a note.
+void TextureSession::WriteRows(CFile& zqm, std::optional<SaveJournal>& journal, const BitmapForRow& bitmapFor,
+                               const RowDoneCallback& onRowDone) {
+  std::uint64_t rowsWritten = 0;  // staged rows whole in the file
+  const auto rowDone = [&](int row) {
+    if (m_textures.entries[row].replace) ++rowsWritten;
+    if (onRowDone) onRowDone(row);
+  };
+  const auto undo = [&] {
+    if (!journal) return FormatResourceString(IDS_SAVE_UNPROTECTED_STOPPED, {PathText(m_path)});
+    return PutBack(zqm, *journal, WrittenBeforeFailure(zqm, StagedRegions(m_textures), rowsWritten), m_path);
+  };
+  try {
+    WriteBackReplacements(zqm, m_textures, bitmapFor, rowDone);
+    zqm.Flush();
+    // The save stands once its journal is gone; a journal that cannot be
+    // removed would undo it at the next open, so it is undone now.
+    if (journal) journal->Commit();
+  } catch (CFileException& error) {
+    error.SetNote(undo());
+    throw;
+  } catch (...) {
+    undo();
+    throw;
+  }
 }
 
 // What this Save wrote, all or part, is the state the next one compares
@@ -235,18 +311,6 @@ void TextureSession::TakeWrittenStateAsSeen(CFile& zqm) noexcept {
   m_seen = StatusNow(m_path);
 }
 
-// Says where a Save that failed while writing stopped: rows are written in
-// order, and the row it stopped at is put back as it was.
-std::string TextureSession::StoppedAtNote(int firstNotDone) const {
-  int stoppedAt = firstNotDone;
-  while (stoppedAt < m_textures.count && !m_textures.entries[stoppedAt].replace) ++stoppedAt;
-  if (!HoldsRow(stoppedAt)) return {};
-  bool anySaved = false;
-  for (int row = 0; row < stoppedAt; ++row) anySaved = anySaved || m_textures.entries[row].replace;
-  const std::string name = NameAsUtf8(m_textures.entries[stoppedAt].name);
-  return FormatResourceString(anySaved ? IDS_SAVE_STOPPED_AT : IDS_SAVE_STOPPED_FIRST, {name});
-}
-
 std::string TextureSession::SaveOutcomeText(const SaveOutcome& outcome) const {
   switch (outcome.kind) {
     case SaveOutcome::saved:
@@ -255,6 +319,10 @@ std::string TextureSession::SaveOutcomeText(const SaveOutcome& outcome) const {
       return FormatResourceString(IDS_ZQM_CHANGED, {PathText(m_path)});
     case SaveOutcome::fileTouched:
       return FormatResourceString(IDS_ZQM_TOUCHED, {PathText(m_path)});
+    case SaveOutcome::noPlaceForJournal:
+      return FormatResourceString(IDS_NO_PLACE_FOR_JOURNAL, {PathText(m_path), PathText(m_path.parent_path())});
+    case SaveOutcome::journalOfAnotherFile:
+      return OpenOutcomeText(m_path, {OpenOutcome::journalOfAnotherFile});
     case SaveOutcome::bitmapRefused: {
       const TextureEntry& entry = HeldRow(outcome.row);
       return FormatResourceString(IDS_SAVE_BITMAP_CHANGED, {PathText(entry.replacementPath), NameAsUtf8(entry.name),

@@ -11,41 +11,65 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "File.h"
 #include "PreviewRaster.h"
 #include "ReplacementCheck.h"
+#include "SaveJournal.h"
 #include "TextureDirectory.h"
 #include "TextureExport.h"
 #include "WriteBack.h"
 
 namespace skinloft {
 
+struct OpenOutcome {
+  enum Kind {
+    opened,
+    openedAfterUndoingSave,  // a save cut short was undone first
+    journalOfAnotherFile,    // not opened: a journal of another file lies beside it
+  };
+  Kind kind = opened;
+};
+
 struct SaveOutcome {
   enum Kind {
     saved,
-    fileChanged,    // the directory on disk is not the one opened: nothing written
-    fileTouched,    // the same directory, but the file was changed since: nothing written yet
-    bitmapRefused,  // a staged bitmap no longer fits its texture: nothing written
+    fileChanged,           // the directory on disk is not the one opened: nothing written
+    fileTouched,           // the same directory, but the file was changed since: nothing written yet
+    bitmapRefused,         // a staged bitmap no longer fits its texture: nothing written
+    noPlaceForJournal,     // the folder takes no journal: nothing written yet
+    journalOfAnotherFile,  // a journal of another file appeared beside it: nothing written
   };
   Kind kind = saved;
   int row = -1;  // bitmapRefused: the row whose image was refused
   ImageCheck check;
 };
 
+// The text that tells the user what opening the file at path found, empty
+// for a plain open.
+std::string OpenOutcomeText(const std::filesystem::path& path, const OpenOutcome& outcome);
+
 // What Save does with a file that was changed since it was opened (or last
 // saved) while its directory stayed the same.
 enum class ChangedFile { ask, saveAnyway };
 
+// Whether Save protects the file with a journal, or saves without one
+// where the folder takes none (the user was asked).
+enum class Protection { journal, none };
+
 class TextureSession {
  public:
-  // Reads the directory of the ZQM file at path into a scratch table. Only
-  // when that succeeds does it become the open file: its rows replace rows 0
-  // to count - 1 of the table with their staging cleared, row 0 becomes the
-  // current row and nothing counts as unsaved. A failure (CFileException)
-  // changes nothing at all.
-  void Open(const std::filesystem::path& path);
+  // Deals first with a journal left beside the file by a save cut short:
+  // one of this file is played back (or removed, when its save wrote
+  // nothing yet); one of another file is left alone, and the file is not
+  // opened. Then reads the directory of the ZQM file at path into a scratch
+  // table. Only when that succeeds does it become the open file: its rows
+  // replace rows 0 to count - 1 of the table with their staging cleared,
+  // row 0 becomes the current row and nothing counts as unsaved. A failure
+  // (CFileException) changes nothing in the session.
+  OpenOutcome Open(const std::filesystem::path& path);
   bool IsOpen() const { return !m_path.empty(); }
   const std::filesystem::path& Path() const { return m_path; }
   const TextureTable& Textures() const { return m_textures; }
@@ -88,17 +112,26 @@ class TextureSession {
   // what closing the program or opening another file would lose.
   int UnsavedCount() const;
 
-  // Saves the staged replacements into the open file. Before the first byte
-  // is written it checks that the file still holds the directory that was
-  // opened, that every staged bitmap still fits its texture, and that the
-  // file has not changed since it was opened or last saved (unless told to
-  // save anyway); any of these refusals writes nothing. Images that are not
-  // 8-bit BMPs are decoded and converted as their rows are written. Each bitmap is held
-  // open from its check through its write, and one that another program
-  // writes meanwhile is not copied. onRowDone is told after each row,
-  // staged or not. With nothing staged, no file is opened. A failure
-  // (CFileException) says in its note what was saved and what was not.
-  SaveOutcome Save(ChangedFile changed, const RowDoneCallback& onRowDone = {});
+  // Saves the staged replacements into the open file, all or nothing.
+  // Before the first byte is written it checks that the file still holds
+  // the directory that was opened, that every staged bitmap still fits its
+  // texture, and that the file has not changed since it was opened or last
+  // saved (unless told to save anyway); any of these refusals writes
+  // nothing. Then it writes the journal of the bytes the rows overwrite
+  // beside the file (a folder that takes none is a refusal, unless told to
+  // save without protection), writes every row, flushes the file once and
+  // removes the journal. A failure while writing puts back what was
+  // written, and a save cut short by a crash is put back at the next Open.
+  // Images that are not 8-bit BMPs are decoded and converted as their rows
+  // are written. Each bitmap is held open from its check through its
+  // write, and one that another program writes meanwhile is not copied.
+  // onRowDone is told after each row, staged or not. With nothing staged,
+  // no file is opened. A failure (CFileException) says in its note what it
+  // meant for the file.
+  SaveOutcome Save(ChangedFile changed, Protection protection, const RowDoneCallback& onRowDone = {});
+  SaveOutcome Save(ChangedFile changed, const RowDoneCallback& onRowDone = {}) {
+    return Save(changed, Protection::journal, onRowDone);
+  }
   // The text that tells the user about a refusal of Save.
   std::string SaveOutcomeText(const SaveOutcome& outcome) const;
 
@@ -106,8 +139,9 @@ class TextureSession {
   const TextureEntry& HeldRow(int row) const;
   ImageCheck CheckImageFile(int row, const std::filesystem::path& image, const Conversion& conversion,
                             CFileStatus& unchangedStatus) const;
+  void WriteRows(CFile& zqm, std::optional<SaveJournal>& journal, const BitmapForRow& bitmapFor,
+                 const RowDoneCallback& onRowDone);
   void TakeWrittenStateAsSeen(CFile& zqm) noexcept;
-  std::string StoppedAtNote(int firstNotDone) const;
 
   std::filesystem::path m_path;
   TextureTable m_textures;

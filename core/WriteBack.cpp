@@ -41,73 +41,8 @@ void WriteInBlocks(CFile& file, const unsigned char* bytes, std::size_t count) {
   }
 }
 
-// The whole replacement in memory, read straight into place.
-class WholeReplacement {
- public:
-  explicit WholeReplacement(std::size_t size) : m_bytes(AllocateLargeBuffer(size)) {}
-  unsigned char* Next(std::size_t) { return m_bytes.get() + m_used; }
-  void Keep(std::size_t count) { m_used += count; }
-  void WriteTo(CFile& zqm) const { WriteInBlocks(zqm, m_bytes.get(), m_used); }
-
- private:
-  LargeBuffer m_bytes;
-  std::size_t m_used = 0;
-};
-
-// What writing a row is about to overwrite: the file's bytes in the row's
-// place and the file's length. A write the system takes only in part (a full
-// disk, a file size limit, an I/O error) has stored the bytes before the
-// point where it stopped; putting these back leaves the texture as it was
-// instead of part new, part old.
-class OverwrittenBytes {
- public:
-  OverwrittenBytes(CFile& zqm, std::uint64_t offset, std::size_t count)
-      : m_offset(offset), m_oldLength(zqm.GetLength()) {
-    if (offset >= m_oldLength) return;  // a row past the end only grows the file
-    const auto held = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_oldLength - offset));
-    m_bytes = AllocateLargeBuffer(held);
-    zqm.Seek(static_cast<std::int64_t>(offset), CFile::begin);
-    m_count = zqm.Read(m_bytes.get(), held);
-  }
-
-  // Cuts what the row added past the old end and writes the old bytes back
-  // from the row's start, each step tried on its own. Where the system
-  // refuses again for the same reason (a file size limit, a full disk that
-  // allocates in place), it refuses at the place the failed write stopped,
-  // so every byte that write changed is put back first. Elsewhere (a
-  // copy-on-write file system, a failing device) it may refuse sooner, and
-  // the row stays part new, part old. Raises nothing: the failure that
-  // called for this is the one the user must read.
-  void PutBack(CFile& zqm) const noexcept {
-    TryTo([&] {
-      if (zqm.GetLength() > m_oldLength) zqm.SetLength(m_oldLength);
-    });
-    TryTo([&] {
-      zqm.Seek(static_cast<std::int64_t>(m_offset), CFile::begin);
-      WriteInBlocks(zqm, m_bytes.get(), m_count);
-    });
-    TryTo([&] { zqm.Flush(); });
-  }
-
- private:
-  template <typename Step>
-  static void TryTo(Step step) noexcept {
-    try {
-      step();
-    } catch (...) {
-      // The row stays as far as this step got; even a failure to build the
-      // exception (out of memory) must not end the program here.
-    }
-  }
-
-  std::uint64_t m_offset;
-  std::uint64_t m_oldLength;
-  LargeBuffer m_bytes;
-  std::size_t m_count = 0;
-};
-
-// A replacement too large to hold, written out through a fixed buffer as it
-// is read.
+// A replacement written out through a fixed buffer as it is read, so that
+// memory stays the same for every texture size.
 class StreamedReplacement {
  public:
   explicit StreamedReplacement(CFile& zqm) : m_out(zqm), m_piece(kBlockBytes) {}
@@ -157,31 +92,6 @@ void RequireUnchangedSinceOpened(const HeldBitmap& bitmap) {
   }
 }
 
-// Writes a replacement read whole at the row's data offset: a write that
-// fails leaves the texture as it was.
-void WriteWholeRow(CFile& zqm, const TextureEntry& entry, const WholeReplacement& replacement,
-                   std::size_t rowBytes) {
-  const OverwrittenBytes overwritten(zqm, entry.dataOffset, rowBytes);
-  try {
-    zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
-    replacement.WriteTo(zqm);
-    zqm.Flush();
-  } catch (const CFileException&) {
-    overwritten.PutBack(zqm);
-    throw;
-  }
-}
-
-// Reads the whole replacement, then writes it: a bitmap that fails to read
-// or was written meanwhile leaves the texture as it was.
-void CopyWholeRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry, std::int64_t pixelCount,
-                  std::size_t rowBytes) {
-  WholeReplacement replacement(rowBytes);
-  ReadReplacement(bitmap.file, entry, pixelCount, replacement);
-  RequireUnchangedSinceOpened(bitmap);
-  WriteWholeRow(zqm, entry, replacement, rowBytes);
-}
-
 // The new palette and pixels of a row whose image is decoded: taken over
 // from an indexed image, brought into 256 colours from any other as the
 // row's conversion says.
@@ -221,36 +131,29 @@ void ConvertRow(HeldBitmap& bitmap, const ImageFacts& facts, CFile& zqm, const T
   }
   RequireUnchangedSinceOpened(bitmap);
   const std::size_t rowBytes = kPaletteBytes + image.PixelCount();
-  WholeReplacement replacement(rowBytes);
-  ConvertImage(image, zqm, entry, replacement.Next(rowBytes));
-  replacement.Keep(rowBytes);
-  image.pixels.reset();  // before the bytes it overwrites are held
-  WriteWholeRow(zqm, entry, replacement, rowBytes);
+  const LargeBuffer replacement = AllocateLargeBuffer(rowBytes);
+  ConvertImage(image, zqm, entry, replacement.get());
+  zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
+  WriteInBlocks(zqm, replacement.get(), rowBytes);
 }
 
-// Writes the replacement as it is read: a failure partway leaves the texture
-// written up to where it stopped.
-void StreamRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry, std::int64_t pixelCount) {
+// Writes the replacement as it is read. A bitmap written by another program
+// while it was read is found out after its row was written.
+void StreamRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry) {
   RequireUnchangedSinceOpened(bitmap);
   zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
   StreamedReplacement replacement(zqm);
-  ReadReplacement(bitmap.file, entry, pixelCount, replacement);
+  ReadReplacement(bitmap.file, entry, ReplacedPixelCount(entry), replacement);
   replacement.Finish();
-  zqm.Flush();
+  RequireUnchangedSinceOpened(bitmap);
 }
 
 void WriteBackRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry) {
   const ImageFacts facts = ReadImageFacts(bitmap.file);
-  if (!facts.plainBitmap) {
-    ConvertRow(bitmap, facts, zqm, entry);
-    return;
-  }
-  const std::int64_t pixelCount = ReplacedPixelCount(entry);
-  const std::uint64_t rowBytes = ReplacementBytes(entry);
-  if (rowBytes <= kMaxBufferedReplacementBytes) {
-    CopyWholeRow(bitmap, zqm, entry, pixelCount, static_cast<std::size_t>(rowBytes));
+  if (facts.plainBitmap) {
+    StreamRow(bitmap, zqm, entry);
   } else {
-    StreamRow(bitmap, zqm, entry, pixelCount);
+    ConvertRow(bitmap, facts, zqm, entry);
   }
 }
 
@@ -266,6 +169,16 @@ std::int64_t ReplacedPixelCount(const TextureEntry& entry) {
 
 std::uint64_t ReplacementBytes(const TextureEntry& entry) {
   return kPaletteBytes + static_cast<std::uint64_t>(ReplacedPixelCount(entry));
+}
+
+std::vector<JournalRegion> StagedRegions(const TextureTable& table) {
+  std::vector<JournalRegion> regions;
+  const int count = std::clamp(table.count, 0, kMaxTextures);
+  for (int row = 0; row < count; ++row) {
+    const TextureEntry& entry = table.entries[row];
+    if (entry.replace) regions.push_back({entry.dataOffset, ReplacementBytes(entry)});
+  }
+  return regions;
 }
 
 HeldBitmap::HeldBitmap(const std::filesystem::path& path)
@@ -288,13 +201,13 @@ void WriteBackReplacements(const std::filesystem::path& path, const TextureTable
   const auto openRowFiles = [&](const TextureEntry& entry) -> HeldBitmap& {
     bitmap.reset();  // the previous row's, closed before the next one opens
     bitmap = std::make_unique<HeldBitmap>(entry.replacementPath);
-    // Read as well as written: the bytes a row overwrites are kept until
-    // the row is on the disk.
+    // Read as well as written: a conversion reads the texture it replaces.
     if (!zqm.IsOpen()) zqm.Open(path, CFile::modeReadWrite);
     return *bitmap;
   };
   WriteBackReplacements(zqm, table, openRowFiles, onRowDone);
   if (bitmap) bitmap->file.Close();
+  if (zqm.IsOpen()) zqm.Flush();
   zqm.Close();
 }
 

@@ -6,21 +6,16 @@
 #include <filesystem>
 #include <functional>
 
+#include <vector>
+
 #include "File.h"
+#include "SaveJournal.h"
 #include "TextureDirectory.h"
 
 namespace skinloft {
 
 // Told after each row of the table is handled, staged or not.
 using RowDoneCallback = std::function<void(int row)>;
-
-// A replacement up to this size (palette and pixels) is read whole before its
-// texture is written (a decoded image always is), and the bytes it overwrites are kept until it is on the
-// disk: a bitmap that cannot be read, or a write the system refuses partway,
-// leaves the texture as it was, as far as the system lets the old bytes be
-// written back. 8192 x 8192 textures fit. Larger ones are
-// streamed, and a failure partway leaves them partly written.
-inline constexpr std::uint64_t kMaxBufferedReplacementBytes = 768 + 8192ull * 8192ull;
 
 // The pixels a replacement writes into a texture's record: width x height
 // as the format multiplies them, a 32-bit product that wraps, taken as
@@ -43,24 +38,32 @@ struct HeldBitmap {
   CFileStatus opened;
 };
 
+// What writing back the table's staged rows overwrites, row by row in the
+// order they are written: each staged row's data offset and the bytes of
+// its replacement.
+std::vector<JournalRegion> StagedRegions(const TextureTable& table);
+
 // The held bitmap of a staged row.
 using BitmapForRow = std::function<HeldBitmap&(const TextureEntry& entry)>;
 
 // For every staged row from 0 to table.count - 1, in order: writes
 // 768 + width * height bytes at the row's data offset in zqm (open for
-// reading and writing), flushed to disk: read from the row's image when it
-// is an uncompressed 8-bit BMP; decoded and, for an image of colours,
-// brought into 256 by the row's conversion otherwise. The table
-// is not changed. The first failure raises CFileException: rows before it
-// are written and flushed, the row it meets is put back as it was, rows
-// after it are untouched. A bitmap written by another program since it was
-// opened raises a sharing violation before its row is written.
+// reading and writing): streamed from the row's image through a fixed
+// buffer when it is an uncompressed 8-bit BMP; decoded and, for an image of
+// colours, brought into 256 by the row's conversion otherwise. Nothing is
+// flushed: the caller flushes once when every row is written. The table is
+// not changed. The first failure raises CFileException, with the file
+// written up to where it stopped (its position then) and rows after it
+// untouched: the caller's journal puts it back. A bitmap written by another
+// program since it was opened raises a sharing violation, before its row is
+// written when that happened before.
 void WriteBackReplacements(CFile& zqm, const TextureTable& table, const BitmapForRow& bitmapFor,
                            const RowDoneCallback& onRowDone = {});
 
 // The same for the ZQM file at path, opened when the first staged row comes
-// (with none staged, no file is opened), and each staged bitmap opened as
-// its row comes and closed after it.
+// (with none staged, no file is opened) and flushed once at the end, and
+// each staged bitmap opened as its row comes and closed after it. No journal:
+// a failure leaves the file written up to where it stopped.
 void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table,
                            const RowDoneCallback& onRowDone = {});
 

@@ -54,10 +54,6 @@ constexpr StringResource kStringTable[] = {
     {IDS_DISCARD_ONE, "1 staged replacement has not been saved. Discard it?"},
     {IDS_DISCARD_MANY, "%d staged replacements have not been saved. Discard them?"},
     {IDS_NOTHING_SAVED, "Nothing was saved."},
-    {IDS_SAVE_STOPPED_FIRST, "Nothing was saved: the save stopped at the texture %s."},
-    {IDS_SAVE_STOPPED_AT,
-     "The save stopped at the texture %s: the textures staged before it were saved, "
-     "it and those after it were not."},
     {IDS_ZQM_CHANGED_WHILE_SAVING,
      "%s was changed by another program while it was being saved. Nothing was saved."},
     {IDS_IMAGE_NEEDS_CONVERSION,
@@ -85,6 +81,23 @@ constexpr StringResource kStringTable[] = {
      "All supported images (*.BMP;*.PNG)|*.bmp;*.png|Windows Bitmap (*.BMP)|*.bmp|"
      "PNG image (*.PNG)|*.png"},
     {IDS_EXPORT_FILTER, "Bitmap (*.BMP)|*.bmp|PNG image (*.PNG)|*.png"},
+    {IDS_SAVE_UNDONE,
+     "A save of %s was interrupted. The file was put back as it was before that save."},
+    {IDS_JOURNAL_OF_ANOTHER_FILE,
+     "%s was not opened: beside it lies %s, the journal of an interrupted save, but "
+     "of another file. It cannot put this file back, and this file is not written while "
+     "it lies there. If the journal came with a copy of its own file, move the two "
+     "together and open that file: it is put back. If it is not needed, delete %s "
+     "and open this file again."},
+    {IDS_NO_PLACE_FOR_JOURNAL,
+     "%s cannot be saved with protection: its folder %s does not take the journal "
+     "that puts the file back if the save is cut short by a crash or a power cut."},
+    {IDS_SAVE_UNPROTECTED, "Save without this protection?"},
+    {IDS_SAVE_NOT_PUT_BACK,
+     "Nothing was saved, but %s could not be put back yet: it is put back when it is "
+     "next opened."},
+    {IDS_SAVE_UNPROTECTED_STOPPED,
+     "The save had no journal: %s may hold the textures it reached in part."},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},

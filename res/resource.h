@@ -61,8 +61,6 @@ inline constexpr unsigned IDS_DISCARD_ONE = 119;
 inline constexpr unsigned IDS_DISCARD_MANY = 120;  // %d how many
 // What a failure during Save left written, added to its report.
 inline constexpr unsigned IDS_NOTHING_SAVED = 121;
-inline constexpr unsigned IDS_SAVE_STOPPED_FIRST = 122;  // %s texture
-inline constexpr unsigned IDS_SAVE_STOPPED_AT = 123;     // %s texture
 // skinloft-cli replace, which cannot ask, about a file changed meanwhile.
 inline constexpr unsigned IDS_ZQM_CHANGED_WHILE_SAVING = 124;  // %s ZQM file
 // Images other than the uncompressed 8-bit BMP.
@@ -81,6 +79,13 @@ inline constexpr unsigned IDS_CONVERT_TRANSPARENT = 135;
 // Filters of the file dialogs for images.
 inline constexpr unsigned IDS_IMPORT_FILTER = 136;
 inline constexpr unsigned IDS_EXPORT_FILTER = 137;
+
+inline constexpr unsigned IDS_SAVE_UNDONE = 138;              // %s ZQM file name
+inline constexpr unsigned IDS_JOURNAL_OF_ANOTHER_FILE = 139;  // %s ZQM file, %s journal, %s journal
+inline constexpr unsigned IDS_NO_PLACE_FOR_JOURNAL = 140;     // %s ZQM file, %s folder
+inline constexpr unsigned IDS_SAVE_UNPROTECTED = 141;
+inline constexpr unsigned IDS_SAVE_NOT_PUT_BACK = 142;        // %s ZQM file
+inline constexpr unsigned IDS_SAVE_UNPROTECTED_STOPPED = 143; // %s ZQM file
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).

@@ -16,6 +16,7 @@
 
 #include "BitmapBuilder.h"
 #include "File.h"
+#include "SaveJournal.h"
 #include "FileHolder.h"
 #include "TestSupport.h"
 #include "TextureSession.h"
@@ -96,10 +97,6 @@ struct SaveFixture {
 };
 
 const char kNothingSaved[] = "\n\nNothing was saved.";
-const char kStoppedAtFirst[] = "\n\nNothing was saved: the save stopped at the texture t.";
-const char kStoppedAtLater[] =
-    "\n\nThe save stopped at the texture t: the textures staged before it were saved, it and "
-    "those after it were not.";
 
 TEST(FaultInjection, ADiskFullWhileExportingIsReportedAsSuch) {
   SaveFixture files({});
@@ -112,37 +109,39 @@ TEST(FaultInjection, ADiskFullWhileExportingIsReportedAsSuch) {
 
 // A file size limit makes every write at or past it fail with EFBIG, and a
 // write that crosses it store the bytes before it: the disk filling up at
-// that point. Rows 0 and 2 are staged. Each save stops at the row the limit
-// cuts and leaves that row as it was, though the system had taken part of
-// it; rows before it are saved. A row that grew a file truncated since Open
-// (saved all the same, as the user was asked) is cut back to the old end.
-TEST(FaultInjection, ADiskFullWhileSavingLeavesTheRowItStopsAtAsItWas) {
+// that point, in the journal or in the ZQM file. Rows 0 and 2 are staged.
+// Wherever the limit cuts, the file is left wholly as it was and no journal
+// stays behind, even where the system had taken part of a row, or a row had
+// grown a file truncated since Open (saved all the same, as the user was
+// asked).
+TEST(FaultInjection, ADiskFullWhileSavingLeavesTheFileAsItWas) {
   const std::uint64_t row0 = test::ZqmBuilder(kTextures).DataOffset(0);
   const std::uint64_t row2 = test::ZqmBuilder(kTextures).DataOffset(2);
+  // The journal of rows 0 and 2: a header, two regions of 16 + 776 bytes, a checksum.
+  const std::uint64_t journalBytes = 36 + 2 * (16 + 776) + 8;
+  ASSERT_LT(journalBytes, row2 - 20);
   struct Case {
     const char* title;
     std::uint64_t limit;
-    std::set<std::size_t> saved;
-    const char* note;
+    bool inJournal;
     std::uint64_t truncatedTo = 0;  // 0: the file as it was at Open
   };
   const Case cases[] = {
-      {"before the first row", 10, {}, kStoppedAtFirst},
-      {"inside the first row's palette", row0 + 100, {}, kStoppedAtFirst},
-      {"between the rows", row2 - 20, {0}, kStoppedAtLater},
-      {"at the last row's start", row2, {0}, kStoppedAtLater},
-      {"inside the last row's pixels", row2 + 768 + 3, {0}, kStoppedAtLater},
-      {"past the end of a truncated file the last row grows", row2 + 300, {0}, kStoppedAtLater,
-       row2 + 100},
+      {"at the journal's start", 0, true},
+      {"inside the journal's header", 10, true},
+      {"inside the journal's first region", row0 + 100, true},
+      {"at the journal's checksum", journalBytes - 8, true},
+      {"between the rows", row2 - 20, false},
+      {"at the last row's start", row2, false},
+      {"inside the last row's pixels", row2 + 768 + 3, false},
+      {"past the end of a truncated file the last row grows", row2 + 300, false, row2 + 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     SaveFixture files({0, 2});
-    Bytes expected = AfterWriting(files.zqm, c.saved);
-    if (c.truncatedTo != 0) {
-      std::filesystem::resize_file(files.zqmPath, c.truncatedTo);
-      expected.resize(c.truncatedTo);
-    }
+    if (c.truncatedTo != 0) std::filesystem::resize_file(files.zqmPath, c.truncatedTo);
+    const Bytes before = test::ReadFileBytes(files.zqmPath);
+    const std::filesystem::path failing = c.inJournal ? JournalPathFor(files.zqmPath) : files.zqmPath;
     const int status = test::RunInChild([&] {
       ::signal(SIGXFSZ, SIG_IGN);
       const rlimit fileSize = {c.limit, c.limit};
@@ -150,11 +149,12 @@ TEST(FaultInjection, ADiskFullWhileSavingLeavesTheRowItStopsAtAsItWas) {
       const auto error = files.Save(ChangedFile::saveAnyway);
       if (!error) return 11;
       if (error->m_cause != CFileException::diskFull) return 12;
-      if (error->Text() != "Disk full while accessing " + files.zqmPath.string() + "." + c.note) return 13;
+      if (error->Text() != "Disk full while accessing " + failing.string() + "." + kNothingSaved) return 13;
       return 0;
     });
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == expected);
+    EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == before);
+    EXPECT_FALSE(std::filesystem::exists(JournalPathFor(files.zqmPath)));
     files.ExpectBitmapsUnchanged();
   }
 }

@@ -158,23 +158,21 @@ TEST(HostileInput, APreviewOfAHugeTextureHoldsOnlyTheVisibleRectangle) {
   for (const Rgb& pixel : corner.pixels) ASSERT_EQ(pixel, ExpectedColour(0xCC));
 }
 
-// A replacement of 2 MiB or more is read into a huge-page buffer, one over
-// 768 + 8192 x 8192 bytes is streamed through fixed buffers: both write the
-// bytes the small one does. The ZQM file holds 16 pixels and the bitmap 2.5
-// rows, so the write-back grows the file to the texture's end and fills the
-// pixels past the bitmap's end with the last one it holds.
-TEST(HostileInput, LargeReplacementsAreWrittenWhetherHeldWholeOrStreamed) {
+// Replacements of 4 MiB and of over 64 MiB, streamed through fixed buffers,
+// write the bytes a small one does. The ZQM file holds 16 pixels and the
+// bitmap 2.5 rows, so the write-back grows the file to the texture's end
+// and fills the pixels past the bitmap's end with the last one it holds.
+TEST(HostileInput, LargeReplacementsAreStreamedIntoTheirTexture) {
   constexpr std::int32_t kWidth = 4096;
   const std::pair<const char*, std::int32_t> cases[] = {
-      {"4 MiB, held whole", 1024},
-      {"just over 64 MiB, streamed", 16385},
+      {"4 MiB", 1024},
+      {"just over 64 MiB", 16385},
   };
   Bytes rows(kWidth * 5 / 2, '\0');
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<char>(i % 251);
   for (const auto& [title, height] : cases) {
     SCOPED_TRACE(title);
     const std::size_t pixels = std::size_t{kWidth} * static_cast<std::size_t>(height);
-    ASSERT_EQ(768 + pixels > kMaxBufferedReplacementBytes, height > 16384);
     TempDir dir;
     const Bytes zqm = test::ZqmBuilder().Texture(kWidth, height, kSixteenPixels).Build();
     test::WriteFileBytes(dir / "large.zqm", zqm);

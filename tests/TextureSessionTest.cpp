@@ -235,7 +235,7 @@ TEST_F(Session, AFileChangedOnDiskWithTheSameTexturesIsSavedOnlyWhenTheUserSaysS
 // An editor saves a staged bitmap again, in place, while Save runs. Windows
 // lets no other program write a file held for exclusive use; elsewhere the
 // lock binds only programs that lock, and the bitmap, no longer the one
-// checked, is not copied.
+// checked, is not copied, and the row written before it is put back.
 TEST_F(Session, ABitmapWrittenByAnotherProgramDuringTheSaveIsNotCopied) {
   const auto zqm = OpenWithRowsZeroAndTwoStaged("12345678");
   bool rewritten = false;
@@ -256,11 +256,11 @@ TEST_F(Session, ABitmapWrittenByAnotherProgramDuringTheSaveIsNotCopied) {
   const CFileException error = test::CatchFileException([&] { m_session.Save(ChangedFile::ask, rewriteC); });
   ASSERT_TRUE(rewritten);
   EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
-  EXPECT_EQ(error.Text(), "A sharing violation occurred while accessing " + (m_dir / "c.bmp").string() +
-                              ".\n\nThe save stopped at the texture t: the textures staged before it "
-                              "were saved, it and those after it were not.");
-  EXPECT_EQ(ReadFileBytes(zqm), WithRow(before, 0, "ABCDEFGH"));
-  EXPECT_EQ(m_session.UnsavedCount(), 1);  // row 2
+  EXPECT_EQ(error.Text(),
+            "A sharing violation occurred while accessing " + (m_dir / "c.bmp").string() + ".\n\nNothing was saved.");
+  EXPECT_EQ(ReadFileBytes(zqm), before);
+  EXPECT_FALSE(std::filesystem::exists(JournalPathFor(zqm)));
+  EXPECT_EQ(m_session.UnsavedCount(), 2);
 
   // Its own writes are no change by another program: put right, the bitmap
   // saves without a question.

@@ -167,14 +167,13 @@ TEST_F(Commands, ACloseAskedForWhileASaveFailsIsDropped) {
     const rlimit full = {row2, limit.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
     test::AskWindowManagerToClose(m_dialog.GetTitle());
-    wxTEST_DIALOG(Command(IDC_SAVE),
-                  FileFailure("Disk full while accessing " + FromPath(m_dir / "t.zqm") +
-                              ".\n\nThe save stopped at the texture tex2: the textures staged "
-                              "before it were saved, it and those after it were not."));
+    wxTEST_DIALOG(Command(IDC_SAVE), FileFailure("Disk full while accessing " + FromPath(m_dir / "t.zqm") +
+                                                 ".\n\nNothing was saved."));
     ::setrlimit(RLIMIT_FSIZE, &limit);
     test::Settle(100);
     EXPECT_TRUE(test::IsStillOpen(m_dialog));
-    EXPECT_EQ(m_dialog.Session().UnsavedCount(), 1);
+    EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"), Zqm(Textures(3)));
+    EXPECT_EQ(m_dialog.Session().UnsavedCount(), 2);
     m_dialog.EndModal(wxID_CANCEL);
   });
 }
