@@ -134,8 +134,16 @@ void CTextureToolDlg::OnOpen(wxCommandEvent&) {
   wxString fullPath;
   wxString fileName;
   if (!AskZqmPath(fullPath, fileName)) return;
-  m_session.Open(ToPath(fullPath));
+  const OpenOutcome outcome = m_session.Open(ToPath(fullPath));
+  const wxString found = DisplayText(OpenOutcomeText(ToPath(fullPath), outcome));
+  if (outcome.kind == OpenOutcome::journalOfAnotherFile) {
+    ShowRefusal(found);
+    return;
+  }
   ShowOpenFile(fullPath, fileName);
+  if (outcome.kind == OpenOutcome::openedAfterUndoingSave) {
+    wxMessageBox(found, wxTheApp->GetAppName(), wxOK | wxICON_INFORMATION, this);
+  }
 }
 
 bool CTextureToolDlg::AskZqmPath(wxString& fullPath, wxString& fileName) {
@@ -276,10 +284,19 @@ void CTextureToolDlg::OnSave(wxCommandEvent&) {
   // whichever way it ends.
   const TitleKeeper keeper(*this);
   const auto progress = [this](int row) { ShowSaveProgress(row); };
-  SaveOutcome outcome = m_session.Save(ChangedFile::ask, progress);
-  if (outcome.kind == SaveOutcome::fileTouched) {
-    if (!AskYesNo(DisplayText(m_session.SaveOutcomeText(outcome)))) return;
-    outcome = m_session.Save(ChangedFile::saveAnyway, progress);
+  ChangedFile changed = ChangedFile::ask;
+  Protection protection = Protection::journal;
+  SaveOutcome outcome = m_session.Save(changed, protection, progress);
+  // Each question is asked once; a Yes lets the next Save past it.
+  while (outcome.kind == SaveOutcome::fileTouched || outcome.kind == SaveOutcome::noPlaceForJournal) {
+    if (outcome.kind == SaveOutcome::fileTouched) {
+      if (!AskYesNo(DisplayText(m_session.SaveOutcomeText(outcome)))) return;
+      changed = ChangedFile::saveAnyway;
+    } else {
+      if (!AskYesNo(DisplayText(m_session.SaveOutcomeText(outcome)) + "\n\n" + LoadText(IDS_SAVE_UNPROTECTED))) return;
+      protection = Protection::none;
+    }
+    outcome = m_session.Save(changed, protection, progress);
   }
   if (outcome.kind != SaveOutcome::saved) {
     ShowRefusal(DisplayText(m_session.SaveOutcomeText(outcome)));

@@ -27,9 +27,16 @@ void RequireCount(Arguments args, std::size_t count) {
   if (args.size() != count) throw UsageError("wrong number of arguments");
 }
 
+// Opens the ZQM file; a save of it cut short before is put back first, and
+// the user told.
 std::unique_ptr<TextureSession> OpenZqm(const std::string& zqmPath) {
   auto session = std::make_unique<TextureSession>();
-  session->Open(ArgumentPath(zqmPath));
+  const std::filesystem::path path = ArgumentPath(zqmPath);
+  const OpenOutcome outcome = session->Open(path);
+  if (outcome.kind == OpenOutcome::journalOfAnotherFile) throw Refusal(OpenOutcomeText(path, outcome));
+  if (outcome.kind == OpenOutcome::openedAfterUndoingSave) {
+    std::cerr << kProgram << ": " << OpenOutcomeText(path, outcome) << '\n';
+  }
   return session;
 }
 
@@ -267,8 +274,14 @@ void StageAll(TextureSession& session, Arguments pairs, const std::string& zqmPa
   }
 }
 
+// Takes every flag out of args; true when there was one.
+bool TakeFlag(std::vector<std::string>& args, std::string_view flag) {
+  return std::erase(args, flag) > 0;
+}
+
 int RunReplace(Arguments given) {
   std::vector<std::string> args(given.begin(), given.end());
+  const Protection protection = TakeFlag(args, "--no-journal") ? Protection::none : Protection::journal;
   const Conversion conversion = TakeConversionOptions(args);
   if (args.size() < 2) throw UsageError("give the ZQM file and at least one INDEX=IMAGE");
   const std::string& zqmPath = args[0];
@@ -280,12 +293,16 @@ int RunReplace(Arguments given) {
   std::uint64_t bytes = 0;
   // Nobody is there to ask whether a file changed by another program since
   // it was read should be written all the same: it is not.
-  const SaveOutcome outcome = session->Save(ChangedFile::ask, [&](int row) {
+  const SaveOutcome outcome = session->Save(ChangedFile::ask, protection, [&](int row) {
     if (table.entries[row].replace) bytes += ReplacementBytes(table.entries[row]);
     progress.Update(row + 1, bytes);
   });
   if (outcome.kind == SaveOutcome::fileTouched) {
     throw Refusal(FormatResourceString(IDS_ZQM_CHANGED_WHILE_SAVING, {zqmPath}));
+  }
+  if (outcome.kind == SaveOutcome::noPlaceForJournal) {
+    throw Refusal(session->SaveOutcomeText(outcome) +
+                  " Nothing was written. Give --no-journal to save without this protection.");
   }
   if (outcome.kind != SaveOutcome::saved) throw Refusal(session->SaveOutcomeText(outcome));
   const int replaced = session->StagedCount();
@@ -329,11 +346,18 @@ constexpr Command kCommands[] = {
      "palette. Images of colours need a CONVERSION (see replace). Otherwise\n"
      "exits 1 and says why and what to do.\n",
      RunCheck},
-    {"replace", "FILE INDEX=IMAGE [INDEX=IMAGE ...] [CONVERSION]", "write edited images back into their textures",
+    {"replace", "FILE INDEX=IMAGE [INDEX=IMAGE ...] [CONVERSION] [--no-journal]",
+     "write edited images back into their textures",
      "Checks every IMAGE against its texture first; if any is refused or cannot\n"
      "be read, nothing is written. Nothing is written either when FILE changes\n"
      "while it is being read. Then writes each image's colours and pixels into\n"
-     "FILE, in place, and nothing else. No backup copy is made.\n\n"
+     "FILE, in place, and nothing else.\n\n"
+     "A save is all or nothing: the bytes it overwrites are first kept in\n"
+     "FILE-journal beside FILE, and removed once the save is whole. A failure\n"
+     "puts them back at once; a save cut short by a crash, a kill or a power\n"
+     "cut is put back by the next command that opens FILE. Where FILE's folder\n"
+     "takes no new file, replace refuses unless given\n"
+     "  --no-journal           save without this protection\n\n"
      "An image of colours (true-colour or grey PNG, 16-, 24- or 32-bit BMP)\n"
      "is brought into 256 colours only as CONVERSION says:\n"
      "  --palette keep         each pixel takes the nearest colour of the\n"

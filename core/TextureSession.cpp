@@ -1,5 +1,6 @@
 #include "TextureSession.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -12,19 +13,34 @@ namespace {
 
 // The staged bitmaps of one Save, each held from its check through its
 // write. A bitmap staged for several rows, under any spelling, is opened
-// once: a second open would be refused as a sharing violation.
+// once: a second open is refused as a sharing violation, and only then are
+// the held ones compared with it, so that many bitmaps cost one open each.
 class HeldBitmaps {
  public:
   HeldBitmap& For(const TextureEntry& entry) {
-    for (const auto& held : m_bitmaps) {
-      if (IsSameFile(held->file.GetFilePath(), entry.replacementPath)) return *held;
-    }
-    m_bitmaps.push_back(std::make_unique<HeldBitmap>(entry.replacementPath));
-    return *m_bitmaps.back();
+    const auto known = m_byRow.find(&entry);
+    if (known != m_byRow.end()) return *known->second;
+    HeldBitmap& held = Open(entry.replacementPath);
+    m_byRow.emplace(&entry, &held);
+    return held;
   }
 
  private:
+  HeldBitmap& Open(const std::filesystem::path& path) {
+    try {
+      m_bitmaps.push_back(std::make_unique<HeldBitmap>(path));
+      return *m_bitmaps.back();
+    } catch (const CFileException& error) {
+      if (error.m_cause != CFileException::sharingViolation) throw;
+      for (const auto& held : m_bitmaps) {
+        if (IsSameFile(held->file.GetFilePath(), path)) return *held;
+      }
+      throw;
+    }
+  }
+
   std::vector<std::unique_ptr<HeldBitmap>> m_bitmaps;
+  std::map<const TextureEntry*, HeldBitmap*> m_byRow;
 };
 
 // Runs step; a CFileException it raises carries note on its way out.

@@ -1,0 +1,184 @@
+// Saves killed partway, as a crash, a kill or a logout ends them: a child
+// process saves three staged rows (a small one, one of a few MiB, one from
+// a bottom-up bitmap) and is killed with SIGKILL after its n-th written
+// byte, journal included, for n spread over the whole save, and at random
+// moments. Whatever the moment, the next Open leaves the file byte for byte
+// wholly as it was before the save or wholly as after it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+#include "BitmapBuilder.h"
+#include "SaveJournal.h"
+#include "TestSupport.h"
+#include "TextureSession.h"
+#include "ZqmBuilder.h"
+
+namespace skinloft {
+namespace {
+
+using test::Bytes;
+
+constexpr int kKilled = 128 + SIGKILL;
+
+void KillThisProcess() {
+  ::kill(::getpid(), SIGKILL);
+  std::abort();  // not reached
+}
+
+// The ZQM file of the three textures, their edits staged in a session, and
+// the file as it is before and after a whole save.
+struct StagedSave {
+  StagedSave() {
+    const std::vector<test::ZqmTexture> textures = {{4, 2}, {1500, 1400}, {64, 48}};
+    test::WriteFileBytes(zqm, test::ZqmBuilder(textures).Build());
+    before = test::ReadFileBytes(zqm);
+    test::BitmapBuilder(4, 2).WithNoise(1).WriteTo(dir / "small.bmp");
+    test::BitmapBuilder(1500, 1400).WithNoise(2).WriteTo(dir / "large.bmp");
+    test::BitmapBuilder(64, 48).BottomUp().WithNoise(3).WriteTo(dir / "bottom-up.bmp");
+
+    TextureSession whole;
+    StageInto(whole);
+    EXPECT_EQ(whole.Save(ChangedFile::ask).kind, SaveOutcome::saved);
+    after = test::ReadFileBytes(zqm);
+    EXPECT_NE(after, before);
+  }
+
+  // Puts the file back as it was before and stages the edits in session.
+  void StageInto(TextureSession& session) {
+    test::WriteFileBytes(zqm, before);
+    std::filesystem::remove(journal);
+    session.Open(zqm);
+    const char* edits[] = {"small.bmp", "large.bmp", "bottom-up.bmp"};
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(session.Stage(row, dir / edits[row]).fit, BitmapFit::fits);
+  }
+
+  // Every byte a whole save writes: the journal (a header, each row's
+  // offset, length and old bytes, a checksum), then the rows.
+  std::uint64_t JournalBytes() const { return 36 + 3 * 16 + RowBytes() + 8; }
+  std::uint64_t RowBytes() const { return 3 * 768 + 4 * 2 + 1500 * 1400 + 64 * 48; }
+
+  // Opens the file as the next run of the program would, and says what it
+  // found there.
+  OpenOutcome::Kind OpenAgain() const {
+    TextureSession next;
+    return next.Open(zqm).kind;
+  }
+
+  test::TempDir dir;
+  std::filesystem::path zqm = dir / "game.zqm";
+  std::filesystem::path journal = JournalPathFor(zqm);
+  Bytes before;
+  Bytes after;
+};
+
+// A save killed while it writes the journal leaves the file untouched and
+// the journal incomplete: it is removed. One killed while it writes the
+// rows is undone. One never killed stands.
+TEST(CrashInjection, ASaveKilledAfterAnyWrittenByteIsUndoneAtTheNextOpen) {
+  StagedSave files;
+  const std::uint64_t total = files.JournalBytes() + files.RowBytes();
+  std::vector<std::uint64_t> points = {0, 1, files.JournalBytes() - 1, files.JournalBytes(), total - 1};
+  constexpr std::uint64_t kSpread = 200;
+  for (std::uint64_t k = 1; k < kSpread; ++k) points.push_back(total * k / kSpread);
+  points.push_back(total);  // the save ends before the limit is reached
+
+  for (const std::uint64_t n : points) {
+    SCOPED_TRACE("killed after " + std::to_string(n) + " of " + std::to_string(total) + " bytes");
+    TextureSession session;
+    files.StageInto(session);
+    const int status = test::RunInChild([&] {
+      StopWritingAfterForTest(n, KillThisProcess);
+      return session.Save(ChangedFile::ask).kind == SaveOutcome::saved ? 0 : 1;
+    });
+    if (n >= total) {
+      ASSERT_EQ(status, 0);
+      EXPECT_EQ(files.OpenAgain(), OpenOutcome::opened);
+      ASSERT_TRUE(test::ReadFileBytes(files.zqm) == files.after);
+      continue;
+    }
+    ASSERT_EQ(status, kKilled);
+    ASSERT_TRUE(std::filesystem::exists(files.journal));
+    const bool rowsBegun = n >= files.JournalBytes();
+    EXPECT_EQ(files.OpenAgain(), rowsBegun ? OpenOutcome::openedAfterUndoingSave : OpenOutcome::opened);
+    ASSERT_TRUE(test::ReadFileBytes(files.zqm) == files.before);
+    EXPECT_FALSE(std::filesystem::exists(files.journal));
+  }
+}
+
+// Putting a file back writes it too, and may be cut short in its turn: the
+// journal stays until the file is whole again, so the open after that one
+// finishes the work.
+TEST(CrashInjection, AnUndoKilledPartwayIsFinishedByTheOpenAfterIt) {
+  StagedSave files;
+  const std::uint64_t undoBytes = files.RowBytes();
+  for (std::uint64_t n = 0; n < undoBytes; n += undoBytes / 20) {
+    SCOPED_TRACE("undo killed after " + std::to_string(n) + " bytes");
+    TextureSession session;
+    files.StageInto(session);
+    ASSERT_EQ(test::RunInChild([&] {
+                StopWritingAfterForTest(files.JournalBytes() + files.RowBytes() - 1, KillThisProcess);
+                session.Save(ChangedFile::ask);
+                return 0;
+              }),
+              kKilled);
+    ASSERT_EQ(test::RunInChild([&] {
+                StopWritingAfterForTest(n, KillThisProcess);
+                TextureSession undo;
+                undo.Open(files.zqm);
+                return 0;
+              }),
+              kKilled);
+    EXPECT_EQ(files.OpenAgain(), OpenOutcome::openedAfterUndoingSave);
+    ASSERT_TRUE(test::ReadFileBytes(files.zqm) == files.before);
+  }
+}
+
+// Killed by another process at moments nobody chose. More moments:
+// SKINLOFT_RANDOM_KILLS (scripts/stress-saves.sh).
+TEST(CrashInjection, ASaveKilledAtARandomMomentIsWhollyBeforeOrAfter) {
+  StagedSave files;
+  const char* asked = std::getenv("SKINLOFT_RANDOM_KILLS");
+  const int kills = asked != nullptr ? std::atoi(asked) : 20;
+  std::mt19937 random(2026);
+  int undone = 0;
+  for (int k = 0; k < kills; ++k) {
+    TextureSession session;
+    files.StageInto(session);
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(session.Save(ChangedFile::ask).kind == SaveOutcome::saved ? 0 : 1);
+    // Most saves here take a few milliseconds; some kills come after the end.
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const auto lasted = std::chrono::steady_clock::now() - started;
+    SCOPED_TRACE("kill " + std::to_string(k) + " after " +
+                 std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(lasted).count()) + " µs");
+    ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+    const OpenOutcome::Kind found = files.OpenAgain();
+    const Bytes now = test::ReadFileBytes(files.zqm);
+    ASSERT_TRUE(now == files.before || now == files.after);
+    if (found == OpenOutcome::openedAfterUndoingSave) {
+      EXPECT_TRUE(now == files.before);
+    }
+    if (!WIFSIGNALED(status)) {
+      EXPECT_TRUE(now == files.after);
+    }
+    undone += found == OpenOutcome::openedAfterUndoingSave ? 1 : 0;
+    EXPECT_FALSE(std::filesystem::exists(files.journal));
+  }
+  RecordProperty("undone", undone);
+}
+
+}  // namespace
+}  // namespace skinloft
