@@ -2,10 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "SaveJournal.h"
 #include "TestSupport.h"
+#include "TextureSession.h"
 #include "ZqmBuilder.h"
 
 namespace skinloft {
@@ -135,6 +144,114 @@ TEST(Cli, RefusalsExitWithOneAndWriteNothing) {
   EXPECT_EQ(Cli({"replace", demo, "0=" + t0, "0=" + t0}).exitCode, 1);
   EXPECT_EQ(Cli({"replace", demo, t0}).exitCode, 1);
   EXPECT_EQ(test::ReadFileBytes(demo), before);
+}
+
+// A replace of both textures of demo.zqm killed just before the last byte
+// of the second row: the journal of the save stays beside the file.
+void KillReplaceMidway(const std::filesystem::path& demo, const std::filesystem::path& edit0,
+                       const std::filesystem::path& edit1) {
+  TextureSession session;
+  session.Open(demo);
+  ASSERT_EQ(session.Stage(0, edit0).fit, BitmapFit::fits);
+  ASSERT_EQ(session.Stage(1, edit1).fit, BitmapFit::fits);
+  const std::uint64_t rows = ReplacementBytes(session.Textures().entries[0]) +
+                             ReplacementBytes(session.Textures().entries[1]);
+  const std::uint64_t journal = 36 + 2 * 16 + rows + 8;
+  const int status = test::RunInChild([&] {
+    StopWritingAfterForTest(journal + rows - 1, [] { ::kill(::getpid(), SIGKILL); });
+    session.Save(ChangedFile::ask);
+    return 0;
+  });
+  ASSERT_EQ(status, 128 + SIGKILL);
+  ASSERT_TRUE(std::filesystem::exists(JournalPathFor(demo)));
+}
+
+// Whichever command opens the file next puts it back and says so. A
+// journal of another file (the file was replaced since) stops every
+// command, and both files stay as they are.
+TEST(Cli, ASaveCutShortIsPutBackByTheNextCommandThatOpensTheFile) {
+  TempDir dir;
+  const auto demo = dir / "demo.zqm";
+  ASSERT_EQ(Cli({"sample", demo.string()}).exitCode, 0);
+  // The edits: textures 0 and 1 exported, their pixels changed.
+  for (const char* row : {"0", "1"}) {
+    const auto exported = dir / ("t" + std::string(row) + ".bmp");
+    ASSERT_EQ(Cli({"export", demo.string(), row, exported.string()}).exitCode, 0);
+    test::Bytes edit = test::ReadFileBytes(exported);
+    for (std::size_t k = 1078; k < edit.size(); ++k) edit[k] = static_cast<char>(edit[k] ^ 0x55);
+    test::WriteFileBytes(dir / ("e" + std::string(row) + ".bmp"), edit);
+  }
+  const test::Bytes before = test::ReadFileBytes(demo);
+  for (const char* command : {"list", "export", "check", "replace"}) {
+    SCOPED_TRACE(command);
+    KillReplaceMidway(demo, dir / "e0.bmp", dir / "e1.bmp");
+    ASSERT_FALSE(test::ReadFileBytes(demo) == before);
+    const std::map<std::string, std::vector<std::string>> arguments = {
+        {"list", {"list", demo.string()}},
+        {"export", {"export", demo.string(), "0", (dir / "x.bmp").string()}},
+        {"check", {"check", demo.string(), "0", (dir / "t0.bmp").string()}},
+        {"replace", {"replace", demo.string(), "0=" + (dir / "t0.bmp").string()}},
+    };
+    const auto result = Cli(arguments.at(command));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+              "skinloft-cli: A save of demo.zqm was interrupted. The file was put back as it was before that save.");
+    EXPECT_TRUE(test::ReadFileBytes(demo) == before);
+    EXPECT_FALSE(std::filesystem::exists(JournalPathFor(demo)));
+  }
+
+  KillReplaceMidway(demo, dir / "e0.bmp", dir / "e1.bmp");
+  const test::Bytes halfSaved = test::ReadFileBytes(demo);
+  const test::Bytes journal = test::ReadFileBytes(JournalPathFor(demo));
+  // Another file under the same name, as a program that saves a copy and
+  // renames it over the old file leaves it.
+  test::WriteFileBytes(dir / "copy.zqm", before);
+  std::filesystem::rename(dir / "copy.zqm", demo);
+  const auto refused = Cli({"list", demo.string()});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("skinloft-cli: " + demo.string() + " was not opened: beside it lies " +
+                             JournalPathFor(demo).string() + ", the journal of an interrupted save, but of another file."),
+            std::string::npos)
+      << refused.err;
+  EXPECT_TRUE(test::ReadFileBytes(demo) == before);
+  EXPECT_TRUE(test::ReadFileBytes(JournalPathFor(demo)) == journal);
+  EXPECT_FALSE(halfSaved == before);
+}
+
+// The folder takes no journal while the file itself is writable: replace
+// refuses and says how to save all the same. Run as root this would prove
+// nothing: the child gives root up first.
+TEST(Cli, AFolderWithoutWriteAccessTakesNoJournalUnlessTheUserSaysSo) {
+  TempDir dir;
+  const auto folder = dir / "read-only";
+  std::filesystem::create_directory(folder);
+  const auto demo = folder / "demo.zqm";
+  const auto edit = folder / "t0.bmp";
+  ASSERT_EQ(Cli({"sample", demo.string()}).exitCode, 0);
+  ASSERT_EQ(Cli({"export", demo.string(), "1", edit.string()}).exitCode, 0);
+  const test::Bytes before = test::ReadFileBytes(demo);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+  for (const auto& path : {demo, edit}) ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+
+  const int status = test::RunInChild([&] {
+    if (!test::DropRootPrivileges()) return 10;
+    const auto refused = Cli({"replace", demo.string(), "1=" + edit.string()});
+    if (refused.exitCode != 1) return 11;
+    const std::string expected = "skinloft-cli: " + demo.string() + " cannot be saved with protection: its folder " +
+                                 folder.string() +
+                                 " does not take the journal that puts the file back if the save is cut short by a "
+                                 "crash or a power cut. Nothing was written. Give --no-journal to save without this "
+                                 "protection.\n";
+    if (refused.err != expected) return 12;
+    const auto saved = Cli({"replace", demo.string(), "1=" + edit.string(), "--no-journal"});
+    if (saved.exitCode != 0) return 13;
+    return 0;
+  });
+  ::chmod(folder.c_str(), 0755);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(test::ReadFileBytes(demo) == before);  // texture 1 written with its own bytes
+  EXPECT_FALSE(std::filesystem::exists(JournalPathFor(demo)));
 }
 
 TEST(Cli, WrongArgumentsAreUsageErrors) {
