@@ -46,7 +46,9 @@ struct StagedSave {
 
     TextureSession whole;
     StageInto(whole);
+    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(whole.Save(ChangedFile::ask).kind, SaveOutcome::saved);
+    saveTook = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     after = test::ReadFileBytes(zqm);
     EXPECT_NE(after, before);
   }
@@ -77,6 +79,7 @@ struct StagedSave {
   std::filesystem::path journal = JournalPathFor(zqm);
   Bytes before;
   Bytes after;
+  std::chrono::microseconds saveTook{};
 };
 
 // A save killed while it writes the journal leaves the file untouched and
@@ -156,8 +159,8 @@ TEST(CrashInjection, ASaveKilledAtARandomMomentIsWhollyBeforeOrAfter) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) ::_exit(session.Save(ChangedFile::ask).kind == SaveOutcome::saved ? 0 : 1);
-    // Most saves here take a few milliseconds; some kills come after the end.
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
+    // Spread over the time a whole save takes here, and a little after it.
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (files.saveTook.count() * 6 / 5 + 1)));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
