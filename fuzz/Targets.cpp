@@ -118,22 +118,26 @@ void FuzzWriteBack(const std::uint8_t* data, std::size_t size) {
   entry.replace = true;
   entry.replacementPath = bitmapPath;
   const Bytes before = test::ReadFileBytes(zqmPath);
+  bool failed = false;
   try {
     WriteBackReplacements(zqmPath, *table);
   } catch (const CFileException&) {
-    Require(test::ReadFileBytes(zqmPath) == before, "a failed write-back of one row writes nothing");
-    return;
+    // The row may be written up to where the failure stopped it: a save's
+    // journal puts it back (tests/CrashInjectionTest.cpp and the session's).
+    failed = true;
   }
 
   // Only the row's palette and pixels change; a row past the end of the file
   // extends it, the gap reading as zeros.
   const Bytes after = test::ReadFileBytes(zqmPath);
-  Require(after.size() == std::max<std::uint64_t>(before.size(), rowEnd), "the file grows only to the row's end");
+  Require(after.size() <= std::max<std::uint64_t>(before.size(), rowEnd), "the file grows only to the row's end");
+  Require(failed || after.size() == std::max<std::uint64_t>(before.size(), rowEnd), "a whole row reaches its end");
   for (std::size_t at = 0; at < after.size(); ++at) {
     if (at >= entry.dataOffset && at < rowEnd) continue;
     const char expected = at < before.size() ? before[at] : '\0';
     if (after[at] != expected) Broken("no byte outside the row's palette and pixels changes");
   }
+  if (failed) return;
   // Colour-table entries past those the bitmap holds are black.
   const Bytes bitmap = test::ReadFileBytes(bitmapPath);
   std::array<unsigned char, kCheckedHeaderBytes> header{};
