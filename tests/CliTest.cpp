@@ -154,15 +154,9 @@ void KillReplaceMidway(const std::filesystem::path& demo, const std::filesystem:
   session.Open(demo);
   ASSERT_EQ(session.Stage(0, edit0).fit, BitmapFit::fits);
   ASSERT_EQ(session.Stage(1, edit1).fit, BitmapFit::fits);
-  const std::uint64_t rows = ReplacementBytes(session.Textures().entries[0]) +
-                             ReplacementBytes(session.Textures().entries[1]);
-  const std::uint64_t journal = 36 + 2 * 16 + rows + 8;
-  const int status = test::RunInChild([&] {
-    StopWritingAfterForTest(journal + rows - 1, [] { ::kill(::getpid(), SIGKILL); });
-    session.Save(ChangedFile::ask);
-    return 0;
-  });
-  ASSERT_EQ(status, 128 + SIGKILL);
+  const std::vector<std::uint64_t> rows = {ReplacementBytes(session.Textures().entries[0]),
+                                           ReplacementBytes(session.Textures().entries[1])};
+  ASSERT_EQ(test::SaveKilledAfter(session, test::JournalBytes(rows) + rows[0] + rows[1] - 1), 128 + SIGKILL);
   ASSERT_TRUE(std::filesystem::exists(JournalPathFor(demo)));
 }
 

@@ -28,11 +28,6 @@ using test::Bytes;
 
 constexpr int kKilled = 128 + SIGKILL;
 
-void KillThisProcess() {
-  ::kill(::getpid(), SIGKILL);
-  std::abort();  // not reached
-}
-
 // The ZQM file of the three textures, their edits staged in a session, and
 // the file as it is before and after a whole save.
 struct StagedSave {
@@ -62,10 +57,10 @@ struct StagedSave {
     for (int row = 0; row < 3; ++row) EXPECT_EQ(session.Stage(row, dir / edits[row]).fit, BitmapFit::fits);
   }
 
-  // Every byte a whole save writes: the journal (a header, each row's
-  // offset, length and old bytes, a checksum), then the rows.
-  std::uint64_t JournalBytes() const { return 36 + 3 * 16 + RowBytes() + 8; }
-  std::uint64_t RowBytes() const { return 3 * 768 + 4 * 2 + 1500 * 1400 + 64 * 48; }
+  // Every byte a whole save writes: the journal, then the rows.
+  std::uint64_t JournalBytes() const { return test::JournalBytes(kRowBytes); }
+  std::uint64_t RowBytes() const { return kRowBytes[0] + kRowBytes[1] + kRowBytes[2]; }
+  const std::vector<std::uint64_t> kRowBytes = {768 + 4 * 2, 768 + 1500 * 1400, 768 + 64 * 48};
 
   // Opens the file as the next run of the program would, and says what it
   // found there.
@@ -97,10 +92,7 @@ TEST(CrashInjection, ASaveKilledAfterAnyWrittenByteIsUndoneAtTheNextOpen) {
     SCOPED_TRACE("killed after " + std::to_string(n) + " of " + std::to_string(total) + " bytes");
     TextureSession session;
     files.StageInto(session);
-    const int status = test::RunInChild([&] {
-      StopWritingAfterForTest(n, KillThisProcess);
-      return session.Save(ChangedFile::ask).kind == SaveOutcome::saved ? 0 : 1;
-    });
+    const int status = test::SaveKilledAfter(session, n);
     if (n >= total) {
       ASSERT_EQ(status, 0);
       EXPECT_EQ(files.OpenAgain(), OpenOutcome::opened);
@@ -126,14 +118,9 @@ TEST(CrashInjection, AnUndoKilledPartwayIsFinishedByTheOpenAfterIt) {
     SCOPED_TRACE("undo killed after " + std::to_string(n) + " bytes");
     TextureSession session;
     files.StageInto(session);
+    ASSERT_EQ(test::SaveKilledAfter(session, files.JournalBytes() + files.RowBytes() - 1), kKilled);
     ASSERT_EQ(test::RunInChild([&] {
-                StopWritingAfterForTest(files.JournalBytes() + files.RowBytes() - 1, KillThisProcess);
-                session.Save(ChangedFile::ask);
-                return 0;
-              }),
-              kKilled);
-    ASSERT_EQ(test::RunInChild([&] {
-                StopWritingAfterForTest(n, KillThisProcess);
+                StopWritingAfterForTest(n, [] { ::kill(::getpid(), SIGKILL); });
                 TextureSession undo;
                 undo.Open(files.zqm);
                 return 0;

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <grp.h>
 #include <poll.h>
 #include <pty.h>
@@ -60,6 +61,22 @@ int RunInChild(const std::function<int()>& body) {
   int status = 0;
   ::waitpid(child, &status, 0);
   return StatusToCode(status);
+}
+
+int SaveKilledAfter(TextureSession& session, std::uint64_t bytes) {
+  return RunInChild([&] {
+    StopWritingAfterForTest(bytes, [] {
+      ::kill(::getpid(), SIGKILL);
+      std::abort();  // not reached
+    });
+    return session.Save(ChangedFile::ask).kind == SaveOutcome::saved ? 0 : 1;
+  });
+}
+
+std::uint64_t JournalBytes(const std::vector<std::uint64_t>& rowBytes) {
+  std::uint64_t bytes = 36 + 8;
+  for (const std::uint64_t row : rowBytes) bytes += 16 + row;
+  return bytes;
 }
 
 bool DropRootPrivileges() {

@@ -15,6 +15,7 @@
 #include "Bytes.h"
 #include "File.h"
 #include "Files.h"
+#include "TextureSession.h"
 
 namespace skinloft::test {
 
@@ -52,6 +53,17 @@ class CurrentFolder {
 // Gives tests a process of their own: another lock holder, or an unprivileged
 // user when the tests run as root.
 int RunInChild(const std::function<int()>& body);
+
+// Saves the session's staged rows in a child process that kills itself
+// with SIGKILL once it has written bytes bytes (the journal's first), as a
+// crash or a kill stops the program. Returns the child's exit status, 128 +
+// SIGKILL when it was killed; the session itself is as it was.
+int SaveKilledAfter(TextureSession& session, std::uint64_t bytes);
+
+// The bytes a Save of staged rows of these sizes (768 + W x H each)
+// writes into the journal: a header, each row's offset, length and old
+// bytes, a checksum.
+std::uint64_t JournalBytes(const std::vector<std::uint64_t>& rowBytes);
 
 // In a child process: gives up root, if the process has it, for the user
 // "nobody". Returns false when that fails.

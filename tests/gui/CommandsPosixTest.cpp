@@ -9,6 +9,7 @@
 #include "CommandsFixture.h"
 #include "ConversionDlg.h"
 #include "SampleZqm.h"
+#include "SaveJournal.h"
 
 namespace skinloft {
 namespace {
@@ -174,6 +175,54 @@ TEST_F(Commands, ACloseAskedForWhileASaveFailsIsDropped) {
     EXPECT_TRUE(test::IsStillOpen(m_dialog));
     EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"), Zqm(Textures(3)));
     EXPECT_EQ(m_dialog.Session().UnsavedCount(), 2);
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+// A save of t.zqm, with rows 0 and 2 staged, killed just before its last
+// byte: the file half saved, the journal beside it.
+void LeaveInterruptedSave(const std::filesystem::path& zqm, const std::filesystem::path& bitmap) {
+  TextureSession session;
+  session.Open(zqm);
+  ASSERT_EQ(session.Stage(0, bitmap).fit, BitmapFit::fits);
+  ASSERT_EQ(session.Stage(2, bitmap).fit, BitmapFit::fits);
+  const std::uint64_t row = ReplacementBytes(session.Textures().entries[0]);
+  ASSERT_EQ(test::SaveKilledAfter(session, test::JournalBytes({row, row}) + 2 * row - 1), 128 + SIGKILL);
+}
+
+// Opening a file whose save was cut short puts it back first and says so;
+// one beside a journal of another file is not opened, and the dialog keeps
+// the file it had.
+TEST_F(Commands, AFileWhoseSaveWasCutShortIsPutBackWhenOpened) {
+  RunModal(m_dialog, [this] {
+    const auto zqm = m_dir / "t.zqm";
+    const Bytes before = Zqm(Textures(3));
+    test::WriteFileBytes(zqm, before);
+    LeaveInterruptedSave(zqm, WriteEditBitmap());
+    ASSERT_FALSE(test::ReadFileBytes(zqm) == before);
+    wxTEST_DIALOG(Command(IDC_OPEN), wxExpectModal<wxFileDialog>(FromPath(zqm)),
+                  test::ExpectMessageBox("A save of t.zqm was interrupted. The file was put back as it was "
+                                         "before that save.",
+                                         wxTheApp->GetAppName(), wxICON_INFORMATION, &m_dialog));
+    EXPECT_TRUE(test::ReadFileBytes(zqm) == before);
+    EXPECT_FALSE(std::filesystem::exists(JournalPathFor(zqm)));
+    EXPECT_EQ(Get<wxListBox>(IDC_TEXTURE_LIST).GetCount(), 3u);
+
+    const auto other = m_dir / "other.zqm";
+    test::WriteFileBytes(other, before);
+    LeaveInterruptedSave(other, m_dir / "edit.bmp");
+    test::WriteFileBytes(m_dir / "copy.zqm", before);
+    std::filesystem::rename(m_dir / "copy.zqm", other);  // replaced since
+    const wxString journal = FromPath(JournalPathFor(other));
+    wxTEST_DIALOG(Command(IDC_OPEN), wxExpectModal<wxFileDialog>(FromPath(other)),
+                  Refusal(FromPath(other) + " was not opened: beside it lies " + journal +
+                          ", the journal of an interrupted save, but of another file. It cannot put this file "
+                          "back, and this file is not written while it lies there. If the journal came with a "
+                          "copy of its own file, move the two together and open that file: it is put back. If "
+                          "it is not needed, delete " +
+                          journal + " and open this file again."));
+    EXPECT_EQ(Value(IDC_MODEL_PATH), FromPath(zqm));
+    EXPECT_TRUE(std::filesystem::exists(JournalPathFor(other)));
     m_dialog.EndModal(wxID_CANCEL);
   });
 }
