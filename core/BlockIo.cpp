@@ -79,6 +79,11 @@ void FileReader::Load(std::int64_t offset, std::size_t count) {
 BufferedWriter::BufferedWriter(CFile& file) : m_file(file), m_buffer(kBlockBytes) {}
 
 void BufferedWriter::Put(const unsigned char* bytes, std::size_t count) {
+  // A whole buffer's worth with nothing collected goes straight to the file.
+  if (m_used == 0 && count >= m_buffer.size()) {
+    Write(bytes, count);
+    return;
+  }
   while (count > 0) {
     if (m_used == m_buffer.size()) Flush();
     const std::size_t take = std::min(count, m_buffer.size() - m_used);
@@ -101,8 +106,17 @@ void BufferedWriter::PutZeros(std::size_t count) {
 
 void BufferedWriter::Flush() {
   if (m_used == 0) return;
-  m_file.Write(m_buffer.data(), m_used);
+  Write(m_buffer.data(), m_used);
   m_used = 0;
+}
+
+void BufferedWriter::Write(const unsigned char* bytes, std::size_t count) {
+  m_file.Write(bytes, count);
+  m_sinceStartFlush += count;
+  if (m_sinceStartFlush >= kStartFlushBytes) {
+    m_file.StartFlush();
+    m_sinceStartFlush = 0;
+  }
 }
 
 }  // namespace skinloft

@@ -66,7 +66,9 @@ class FileReader {
 };
 
 // Collects writes into a fixed buffer. Flush() writes what is collected;
-// bytes still collected when the object goes are not written.
+// bytes still collected when the object goes are not written. After every
+// kStartFlushBytes written it lets the system start writing them to the
+// device, so that the flush that ends a long write overlaps with it.
 class BufferedWriter {
  public:
   explicit BufferedWriter(CFile& file);
@@ -75,9 +77,14 @@ class BufferedWriter {
   void Flush();
 
  private:
+  void Write(const unsigned char* bytes, std::size_t count);
+
+  static constexpr std::size_t kStartFlushBytes = 4 * 1024 * 1024;
+
   CFile& m_file;
   std::vector<unsigned char> m_buffer;
   std::size_t m_used = 0;
+  std::size_t m_sinceStartFlush = 0;
 };
 
 }  // namespace skinloft

@@ -143,6 +143,10 @@ class CFile {
   void Write(const void* buffer, std::size_t count);
   // Forces written data to the storage device.
   void Flush();
+  // Lets the system start writing what was written so far to the device,
+  // without waiting for it, so that a later Flush has less left to do;
+  // where the system has no such call, nothing.
+  void StartFlush();
   void Close();
 
   // The full path as resolved when the file was opened.

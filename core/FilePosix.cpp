@@ -204,6 +204,13 @@ void CFile::WriteAll(const unsigned char* bytes, std::size_t count) {
   }
 }
 
+void CFile::StartFlush() {
+#ifdef __linux__
+  // Only a hint: a failure shows again, and is reported, at Flush.
+  ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 void CFile::Flush() {
   if (::fsync(m_fd) != 0) ThrowOsError(errno);
 }

@@ -276,6 +276,10 @@ void CFile::WriteAll(const unsigned char* bytes, std::size_t count) {
   }
 }
 
+// Windows writes a file's cache out on its own schedule; FlushFileBuffers
+// waits for it.
+void CFile::StartFlush() {}
+
 void CFile::Flush() {
   if (!::FlushFileBuffers(m_handle)) ThrowOsError(static_cast<long>(::GetLastError()));
 }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include <zlib.h>
+
 #include "BlockIo.h"
 #include "LittleEndian.h"
 
@@ -15,17 +17,25 @@ namespace {
 constexpr std::array<unsigned char, 8> kMagic = {'S', 'K', 'L', 'J', 'R', 'N', 'L', '1'};
 constexpr std::size_t kHeaderBytes = 36;
 
-// FNV-1a, 64 bits: enough to tell a journal cut short or scribbled over
-// from a whole one.
+constexpr std::size_t kChecksumBytes = 4;
+
+// CRC-32, zlib's: enough to tell a journal cut short or scribbled over from
+// a whole one, and fast enough not to slow the save (a byte-wise hash took
+// a third of the time of writing a large journal).
 class Checksum {
  public:
   void Add(const unsigned char* bytes, std::size_t count) {
-    for (std::size_t k = 0; k < count; ++k) m_value = (m_value ^ bytes[k]) * 0x100000001b3ull;
+    while (count > 0) {
+      const auto take = static_cast<uInt>(std::min<std::size_t>(count, kBlockBytes));
+      m_value = crc32(m_value, bytes, take);
+      bytes += take;
+      count -= take;
+    }
   }
-  std::uint64_t Value() const { return m_value; }
+  std::uint32_t Value() const { return static_cast<std::uint32_t>(m_value); }
 
  private:
-  std::uint64_t m_value = 0xcbf29ce484222325ull;
+  uLong m_value = crc32(0, nullptr, 0);
 };
 
 // Writes the journal's bytes and sums them as they go.
@@ -42,8 +52,8 @@ class JournalWriter {
     Put(bytes, sizeof bytes);
   }
   void Finish() {
-    unsigned char bytes[8];
-    StoreLE64(bytes, m_sum.Value());
+    unsigned char bytes[kChecksumBytes];
+    StoreLE32(bytes, m_sum.Value());
     m_out.Put(bytes, sizeof bytes);
     m_out.Flush();
   }
@@ -72,10 +82,10 @@ class JournalReader {
   std::uint64_t Remaining() const { return m_in.Length() - static_cast<std::uint64_t>(m_at); }
   // True when exactly the checksum of everything read is left.
   bool EndsWithItsChecksum() {
-    unsigned char bytes[8];
-    const std::uint64_t expected = m_sum.Value();
+    unsigned char bytes[kChecksumBytes];
+    const std::uint32_t expected = m_sum.Value();
     if (Remaining() != sizeof bytes || m_in.ReadAt(m_at, bytes, sizeof bytes) != sizeof bytes) return false;
-    return LoadLE64(bytes) == expected;
+    return LoadLE32(bytes) == expected;
   }
 
  private:

@@ -15,7 +15,7 @@
 //   36            N regions, each: offset (8), held length L (8), L bytes
 //                 as the file held them (a region reaching past the end of
 //                 the file holds only what lay before it)
-//   end - 8 8     FNV-1a (64-bit) of every byte before it
+//   end - 4 4     CRC-32 (zlib's) of every byte before it
 //
 // A journal is complete when it has exactly this layout and its checksum
 // is right; anything else is a journal whose writing was cut short, and

@@ -117,8 +117,7 @@ TEST(FaultInjection, ADiskFullWhileExportingIsReportedAsSuch) {
 TEST(FaultInjection, ADiskFullWhileSavingLeavesTheFileAsItWas) {
   const std::uint64_t row0 = test::ZqmBuilder(kTextures).DataOffset(0);
   const std::uint64_t row2 = test::ZqmBuilder(kTextures).DataOffset(2);
-  // The journal of rows 0 and 2: a header, two regions of 16 + 776 bytes, a checksum.
-  const std::uint64_t journalBytes = 36 + 2 * (16 + 776) + 8;
+  const std::uint64_t journalBytes = test::JournalBytes({776, 776});  // rows 0 and 2
   ASSERT_LT(journalBytes, row2 - 20);
   struct Case {
     const char* title;
@@ -130,7 +129,7 @@ TEST(FaultInjection, ADiskFullWhileSavingLeavesTheFileAsItWas) {
       {"at the journal's start", 0, true},
       {"inside the journal's header", 10, true},
       {"inside the journal's first region", row0 + 100, true},
-      {"at the journal's checksum", journalBytes - 8, true},
+      {"at the journal's checksum", journalBytes - 4, true},
       {"between the rows", row2 - 20, false},
       {"at the last row's start", row2, false},
       {"inside the last row's pixels", row2 + 768 + 3, false},

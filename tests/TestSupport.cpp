@@ -74,7 +74,7 @@ int SaveKilledAfter(TextureSession& session, std::uint64_t bytes) {
 }
 
 std::uint64_t JournalBytes(const std::vector<std::uint64_t>& rowBytes) {
-  std::uint64_t bytes = 36 + 8;
+  std::uint64_t bytes = 36 + 4;
   for (const std::uint64_t row : rowBytes) bytes += 16 + row;
   return bytes;
 }
