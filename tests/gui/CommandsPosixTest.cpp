@@ -179,15 +179,17 @@ TEST_F(Commands, ACloseAskedForWhileASaveFailsIsDropped) {
   });
 }
 
-// A save of t.zqm, with rows 0 and 2 staged, killed just before its last
-// byte: the file half saved, the journal beside it.
-void LeaveInterruptedSave(const std::filesystem::path& zqm, const std::filesystem::path& bitmap) {
-  TextureSession session;
-  session.Open(zqm);
-  ASSERT_EQ(session.Stage(0, bitmap).fit, BitmapFit::fits);
-  ASSERT_EQ(session.Stage(2, bitmap).fit, BitmapFit::fits);
-  const std::uint64_t row = ReplacementBytes(session.Textures().entries[0]);
-  ASSERT_EQ(test::SaveKilledAfter(session, test::JournalBytes({row, row}) + 2 * row - 1), 128 + SIGKILL);
+// What a save of row 0 cut short leaves: its journal beside the file, and
+// the row part written. Made in this process: a child forked from a GUI
+// program with threads of its own is not a safe place to save in.
+void LeaveInterruptedSave(const std::filesystem::path& zqm) {
+  CFile file(zqm, CFile::modeReadWrite);
+  CFile journal(JournalPathFor(zqm), CFile::modeCreate | CFile::modeWrite);
+  const std::uint64_t row0 = test::ZqmBuilder(Textures(3)).DataOffset(0);
+  const JournalRegion regions[] = {{row0, 768 + 8}};
+  WriteJournal(file, regions, journal);
+  file.Seek(static_cast<std::int64_t>(row0), CFile::begin);
+  file.Write("half", 4);
 }
 
 // Opening a file whose save was cut short puts it back first and says so;
@@ -198,7 +200,7 @@ TEST_F(Commands, AFileWhoseSaveWasCutShortIsPutBackWhenOpened) {
     const auto zqm = m_dir / "t.zqm";
     const Bytes before = Zqm(Textures(3));
     test::WriteFileBytes(zqm, before);
-    LeaveInterruptedSave(zqm, WriteEditBitmap());
+    LeaveInterruptedSave(zqm);
     ASSERT_FALSE(test::ReadFileBytes(zqm) == before);
     wxTEST_DIALOG(Command(IDC_OPEN), wxExpectModal<wxFileDialog>(FromPath(zqm)),
                   test::ExpectMessageBox("A save of t.zqm was interrupted. The file was put back as it was "
@@ -210,7 +212,7 @@ TEST_F(Commands, AFileWhoseSaveWasCutShortIsPutBackWhenOpened) {
 
     const auto other = m_dir / "other.zqm";
     test::WriteFileBytes(other, before);
-    LeaveInterruptedSave(other, m_dir / "edit.bmp");
+    LeaveInterruptedSave(other);
     test::WriteFileBytes(m_dir / "copy.zqm", before);
     std::filesystem::rename(m_dir / "copy.zqm", other);  // replaced since
     const wxString journal = FromPath(JournalPathFor(other));
