@@ -121,6 +121,9 @@ bool WalkJournal(CFile& journal, JournalHeader& header, const PieceSink& sink) {
     std::uint64_t offset = 0;
     std::uint64_t held = 0;
     if (!in.TakeNumber(offset) || !in.TakeNumber(held) || held > in.Remaining()) return false;
+    // A region holds only bytes the file held: played back, it never
+    // writes past the old end.
+    if (held > 0 && (offset > header.length || held > header.length - offset)) return false;
     for (std::uint64_t done = 0; done < held;) {
       const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(held - done, piece.size()));
       if (!in.Take(piece.data(), take)) return false;
