@@ -2,6 +2,7 @@
 // text, the paths it names, and what both platforms share.
 #include "File.h"
 
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 
@@ -38,6 +39,7 @@ void CFile::Write(const void* buffer, std::size_t count) {
   }
   WriteAll(bytes, static_cast<std::size_t>(limit.bytesLeft));
   limit.stop();
+  std::abort();  // stop must not return: the write did not happen whole
 }
 
 // On Windows a name that is not valid UTF-16 keeps the characters that

@@ -112,9 +112,18 @@ CFileException::Cause CauseFromOsError(long osError) {
 }
 
 void RemoveFile(const std::filesystem::path& path) {
-  if (!::DeleteFileW(path.c_str())) {
+  // A virus scanner, an indexer or a sync client may hold a file just
+  // written for a moment: they are given a little time, as SQLite gives
+  // them for its journals.
+  constexpr int kTries = 10;
+  for (int attempt = 1;; ++attempt) {
+    if (::DeleteFileW(path.c_str())) return;
     const DWORD error = ::GetLastError();
-    throw CFileException(CauseFromOsError(static_cast<long>(error)), static_cast<long>(error), path);
+    const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+    if (!held || attempt == kTries) {
+      throw CFileException(CauseFromOsError(static_cast<long>(error)), static_cast<long>(error), path);
+    }
+    ::Sleep(static_cast<DWORD>(25 * attempt));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include <zlib.h>
@@ -134,15 +135,32 @@ bool WalkJournal(CFile& journal, JournalHeader& header, const PieceSink& sink) {
   return in.EndsWithItsChecksum();
 }
 
+// Removes the journal, then flushes its folder as far as it can: should
+// the removal be lost to a power cut, the next open plays the journal back
+// once more, which after a whole save loses that save whole, never half.
+void RemoveJournal(const std::filesystem::path& journal) {
+  RemoveFile(journal);
+  try {
+    FlushFolderOf(journal);
+  } catch (const CFileException&) {
+    // The file is whole either way.
+  }
+}
+
 }  // namespace
 
 std::filesystem::path JournalPathFor(const std::filesystem::path& zqm) {
-  std::filesystem::path journal = zqm;
+  // Beside the file itself, whatever link or spelling leads to it: a save
+  // through a link and an open by the file's own name find one journal.
+  std::error_code error;
+  std::filesystem::path journal = std::filesystem::canonical(zqm, error);
+  if (error) journal = zqm;
   journal += "-journal";
   return journal;
 }
 
 void WriteJournal(CFile& zqm, std::span<const JournalRegion> regions, CFile& journal) {
+  if (regions.size() > kMaxJournalRegions) throw std::length_error("more regions than a journal holds");
   const CFileStatus status = zqm.GetStatus();
   const std::uint64_t length = zqm.GetLength();
   JournalWriter out(journal);
@@ -162,7 +180,11 @@ void WriteJournal(CFile& zqm, std::span<const JournalRegion> regions, CFile& jou
     out.PutNumber(held);
     for (std::uint64_t done = 0; done < held;) {
       const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(held - done, piece.size()));
-      in.ReadAt(static_cast<std::int64_t>(region.offset + done), piece.data(), take);
+      // Cut meanwhile by a program that does not lock: the old bytes are
+      // no longer there to keep.
+      if (in.ReadAt(static_cast<std::int64_t>(region.offset + done), piece.data(), take) != take) {
+        throw CFileException(CFileException::endOfFile, 0, zqm.GetFilePath());
+      }
       out.Put(piece.data(), take);
       done += take;
     }
@@ -174,8 +196,10 @@ void WriteJournal(CFile& zqm, std::span<const JournalRegion> regions, CFile& jou
 JournalState ReadJournalState(CFile& journal, const CFileStatus& zqm) {
   JournalHeader header;
   if (!WalkJournal(journal, header, {})) return JournalState::incomplete;
-  return header.volume == zqm.m_volume && header.index == zqm.m_index ? JournalState::complete
-                                                                        : JournalState::otherFile;
+  // The file number alone: the journal lies beside the file, on its
+  // volume, and a volume's number may change when the system restarts
+  // (a removable disk, a network share) - just when a journal is needed.
+  return header.index == zqm.m_index ? JournalState::complete : JournalState::otherFile;
 }
 
 void PlayBackJournal(CFile& journal, CFile& zqm, WrittenSoFar written) {
@@ -188,6 +212,8 @@ void PlayBackJournal(CFile& journal, CFile& zqm, WrittenSoFar written) {
     zqm.Seek(static_cast<std::int64_t>(offset + into), CFile::begin);
     zqm.Write(bytes, static_cast<std::size_t>(std::min<std::uint64_t>(count, end - into)));
   };
+  // Whole first: a journal damaged since it was checked writes nothing.
+  if (!WalkJournal(journal, header, {})) throw CFileException(CFileException::invalidFile, 0, journal.GetFilePath());
   WalkJournal(journal, header, putBack);
   if (zqm.GetLength() != header.length) zqm.SetLength(header.length);
   zqm.Flush();
@@ -218,22 +244,18 @@ std::optional<SaveJournal> SaveJournal::Begin(CFile& zqm, std::span<const Journa
   return journal;
 }
 
-void SaveJournal::Commit() {
-  RemoveFile(m_path);
-  try {
-    FlushFolderOf(m_path);
-  } catch (const CFileException&) {
-    // The save is whole on the disk either way. Should the removal be lost
-    // to a power cut, the next open puts the file back as it was before:
-    // still all or nothing.
-  }
-}
+void SaveJournal::Commit() { RemoveJournal(m_path); }
 
 void SaveJournal::RollBack(CFile& zqm, WrittenSoFar written) {
   CFile in(m_path, CFile::modeRead | CFile::modeNoFollow);
   PlayBackJournal(in, zqm, written);
   in.Close();
-  Commit();
+  try {
+    RemoveJournal(m_path);
+  } catch (const CFileException&) {
+    // The file is as it was; the journal left behind puts back the same
+    // bytes again at the next open.
+  }
 }
 
 Recovery RecoverInterruptedSave(const std::filesystem::path& zqmPath) {
@@ -253,8 +275,7 @@ Recovery RecoverInterruptedSave(const std::filesystem::path& zqmPath) {
   zqm.Close();
   // Removed only once the file is put back: a crash before this plays it
   // back again, to the same bytes.
-  RemoveFile(journalPath);
-  FlushFolderOf(journalPath);
+  RemoveJournal(journalPath);
   return state == JournalState::complete ? Recovery::playedBack : Recovery::discarded;
 }
 

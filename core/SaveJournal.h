@@ -8,8 +8,9 @@
 //
 //   offset  size  field
 //   0       8     "SKLJRNL1"
-//   8       8     the ZQM file's volume (CFileStatus::m_volume)
-//   16      8     its index (CFileStatus::m_index)
+//   8       8     the ZQM file's volume (CFileStatus::m_volume), for the
+//                 record only: a volume's number may change on restart
+//   16      8     its index (CFileStatus::m_index): the file's identity
 //   24      8     its length before the Save
 //   32      4     N, the number of regions, at most 256
 //   36            N regions, each: offset (8), held length L (8), L bytes
@@ -40,8 +41,8 @@ struct JournalRegion {
 
 inline constexpr std::uint32_t kMaxJournalRegions = 256;
 
-// Where the journal of the ZQM file at zqm lies: beside it, its name with
-// "-journal" added.
+// Where the journal of the ZQM file at zqm lies: beside the file itself
+// (links followed), its name with "-journal" added.
 std::filesystem::path JournalPathFor(const std::filesystem::path& zqm);
 
 // Writes the journal of zqm (open for reading) into journal (open for
@@ -66,7 +67,9 @@ struct WrittenSoFar {
   std::uint64_t bytesOfLast = std::numeric_limits<std::uint64_t>::max();
 };
 
-// Plays a complete journal back into zqm (open for reading and writing):
+// Plays a complete journal back into zqm (open for reading and writing);
+// one that is not complete raises CFileException (invalidFile) and writes
+// nothing:
 // the bytes of the regions the save wrote, as far as it wrote them, written
 // back in place, the length put back, and the file flushed. Writing back
 // only what was written matters where the system refuses a place the save
@@ -87,8 +90,8 @@ class SaveJournal {
   // flushed as far as it can be.
   void Commit();
   // The save failed partway: what it wrote is put back and the journal
-  // removed. Raises CFileException when that fails; the journal then stays
-  // for the next open to play back.
+  // removed. Raises CFileException when the putting back fails; the journal
+  // then stays for the next open to play back.
   void RollBack(CFile& zqm, WrittenSoFar written);
 
  private:

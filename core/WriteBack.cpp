@@ -171,6 +171,8 @@ std::uint64_t ReplacementBytes(const TextureEntry& entry) {
   return kPaletteBytes + static_cast<std::uint64_t>(ReplacedPixelCount(entry));
 }
 
+static_assert(kMaxTextures <= kMaxJournalRegions, "a journal holds a region for every row");
+
 std::vector<JournalRegion> StagedRegions(const TextureTable& table) {
   std::vector<JournalRegion> regions;
   const int count = std::clamp(table.count, 0, kMaxTextures);

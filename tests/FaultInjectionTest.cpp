@@ -115,7 +115,6 @@ TEST(FaultInjection, ADiskFullWhileExportingIsReportedAsSuch) {
 // grown a file truncated since Open (saved all the same, as the user was
 // asked).
 TEST(FaultInjection, ADiskFullWhileSavingLeavesTheFileAsItWas) {
-  const std::uint64_t row0 = test::ZqmBuilder(kTextures).DataOffset(0);
   const std::uint64_t row2 = test::ZqmBuilder(kTextures).DataOffset(2);
   const std::uint64_t journalBytes = test::JournalBytes({776, 776});  // rows 0 and 2
   ASSERT_LT(journalBytes, row2 - 20);
@@ -128,7 +127,7 @@ TEST(FaultInjection, ADiskFullWhileSavingLeavesTheFileAsItWas) {
   const Case cases[] = {
       {"at the journal's start", 0, true},
       {"inside the journal's header", 10, true},
-      {"inside the journal's first region", row0 + 100, true},
+      {"inside the journal's first region", 36 + 16 + 100, true},
       {"at the journal's checksum", journalBytes - 4, true},
       {"between the rows", row2 - 20, false},
       {"at the last row's start", row2, false},

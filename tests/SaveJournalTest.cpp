@@ -43,6 +43,17 @@ TEST(SaveJournal, IsNamedAfterItsFileBesideIt) {
   EXPECT_EQ(JournalPathFor("/models/demo.zqm"), std::filesystem::path("/models/demo.zqm-journal"));
 }
 
+// A save through a link and an open by the file's own name find one journal.
+TEST(SaveJournal, LiesBesideTheFileALinkLeadsTo) {
+  Journaled j;
+  std::error_code error;
+  std::filesystem::create_directory(j.dir / "links");
+  std::filesystem::create_symlink(j.zqm, j.dir / "links" / "game.zqm", error);
+  if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+  EXPECT_EQ(JournalPathFor(j.dir / "links" / "game.zqm"), JournalPathFor(j.zqm));
+  EXPECT_EQ(JournalPathFor(j.zqm).parent_path(), std::filesystem::canonical(j.dir.path()));
+}
+
 // The rows written, the file grown past its end: the journal undoes it all.
 TEST(SaveJournal, PlayedBackPutsTheFileBackExactly) {
   Journaled j;
