@@ -24,12 +24,20 @@ struct WriteLimit {
   void (*stop)() = nullptr;
 };
 WriteLimit g_writeLimitForTest;
+FileEventObserver g_fileEventObserverForTest = nullptr;
 
 }  // namespace
 
 void StopWritingAfterForTest(std::uint64_t bytes, void (*stop)()) { g_writeLimitForTest = {bytes, stop}; }
 
+void ObserveFileEventsForTest(FileEventObserver observer) { g_fileEventObserverForTest = observer; }
+
+void NoteFileEventForTest(FileEvent event, const std::filesystem::path& path) {
+  if (g_fileEventObserverForTest != nullptr) g_fileEventObserverForTest(event, path);
+}
+
 void CFile::Write(const void* buffer, std::size_t count) {
+  NoteFileEventForTest(FileEvent::write, m_path);
   const auto* bytes = static_cast<const unsigned char*>(buffer);
   WriteLimit& limit = g_writeLimitForTest;
   if (limit.stop == nullptr || count <= limit.bytesLeft) {

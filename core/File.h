@@ -89,6 +89,15 @@ void FlushFolderOf(const std::filesystem::path& path);
 // test's child process kills itself there). Programs never call it.
 void StopWritingAfterForTest(std::uint64_t bytes, void (*stop)());
 
+// For tests of the order in which a save reaches the disk: from the call
+// on (until it is given none), observer is told of every write call,
+// flush, folder flush and removal, with the path of the file concerned.
+enum class FileEvent { write, flush, flushFolder, remove };
+using FileEventObserver = void (*)(FileEvent event, const std::filesystem::path& path);
+void ObserveFileEventsForTest(FileEventObserver observer);
+// Tells the observer, if there is one; the file object's backends call it.
+void NoteFileEventForTest(FileEvent event, const std::filesystem::path& path);
+
 // What tells one state of a file from another: which file it is (its
 // volume and its number there), its length and its last write. A file
 // replaced, cut, extended or written since gives another status, except a

@@ -71,10 +71,12 @@ CFileException::Cause CauseFromOsError(long osError) {
 }
 
 void RemoveFile(const std::filesystem::path& path) {
+  NoteFileEventForTest(FileEvent::remove, path);
   if (::unlink(path.c_str()) != 0) throw CFileException(CauseFromOsError(errno), errno, path);
 }
 
 void FlushFolderOf(const std::filesystem::path& path) {
+  NoteFileEventForTest(FileEvent::flushFolder, path);
   std::filesystem::path folder = ResolvedPath(path).parent_path();
   int fd;
   do {
@@ -212,6 +214,7 @@ void CFile::StartFlush() {
 }
 
 void CFile::Flush() {
+  NoteFileEventForTest(FileEvent::flush, m_path);
   if (::fsync(m_fd) != 0) ThrowOsError(errno);
 }
 

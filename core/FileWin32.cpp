@@ -112,6 +112,7 @@ CFileException::Cause CauseFromOsError(long osError) {
 }
 
 void RemoveFile(const std::filesystem::path& path) {
+  NoteFileEventForTest(FileEvent::remove, path);
   // A virus scanner, an indexer or a sync client may hold a file just
   // written for a moment: they are given a little time, as SQLite gives
   // them for its journals.
@@ -127,9 +128,9 @@ void RemoveFile(const std::filesystem::path& path) {
   }
 }
 
-// Windows has no call that flushes a folder: NTFS logs its changes to
-// folders itself.
-void FlushFolderOf(const std::filesystem::path&) {}
+// Windows offers programs no way to flush a folder: the creation and
+// removal of files are as durable as NTFS makes its own log of them.
+void FlushFolderOf(const std::filesystem::path& path) { NoteFileEventForTest(FileEvent::flushFolder, path); }
 
 CFile::~CFile() {
   if (m_handle != nullptr) ::CloseHandle(m_handle);
@@ -290,6 +291,7 @@ void CFile::WriteAll(const unsigned char* bytes, std::size_t count) {
 void CFile::StartFlush() {}
 
 void CFile::Flush() {
+  NoteFileEventForTest(FileEvent::flush, m_path);
   if (!::FlushFileBuffers(m_handle)) ThrowOsError(static_cast<long>(::GetLastError()));
 }
 

@@ -220,9 +220,13 @@ TEST(Cli, AFolderWithoutWriteAccessTakesNoJournalUnlessTheUserSaysSo) {
   const auto folder = dir / "read-only";
   std::filesystem::create_directory(folder);
   const auto demo = folder / "demo.zqm";
-  const auto edit = folder / "t0.bmp";
+  const auto edit = folder / "plasma.bmp";
   ASSERT_EQ(Cli({"sample", demo.string()}).exitCode, 0);
-  ASSERT_EQ(Cli({"export", demo.string(), "1", edit.string()}).exitCode, 0);
+  // The plasma (128 x 128: rows without padding) exported, its pixels changed.
+  ASSERT_EQ(Cli({"export", demo.string(), "3", edit.string()}).exitCode, 0);
+  test::Bytes edited = test::ReadFileBytes(edit);
+  for (std::size_t k = 1078; k < 1078 + 128 * 128; ++k) edited[k] = static_cast<char>(edited[k] ^ 0x55);
+  test::WriteFileBytes(edit, edited);
   const test::Bytes before = test::ReadFileBytes(demo);
   std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
   for (const auto& path : {demo, edit}) ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
@@ -230,7 +234,7 @@ TEST(Cli, AFolderWithoutWriteAccessTakesNoJournalUnlessTheUserSaysSo) {
 
   const int status = test::RunInChild([&] {
     if (!test::DropRootPrivileges()) return 10;
-    const auto refused = Cli({"replace", demo.string(), "1=" + edit.string()});
+    const auto refused = Cli({"replace", demo.string(), "3=" + edit.string()});
     if (refused.exitCode != 1) return 11;
     const std::string expected = "skinloft-cli: " + demo.string() + " cannot be saved with protection: its folder " +
                                  folder.string() +
@@ -238,14 +242,17 @@ TEST(Cli, AFolderWithoutWriteAccessTakesNoJournalUnlessTheUserSaysSo) {
                                  "crash or a power cut. Nothing was written. Give --no-journal to save without this "
                                  "protection.\n";
     if (refused.err != expected) return 12;
-    const auto saved = Cli({"replace", demo.string(), "1=" + edit.string(), "--no-journal"});
-    if (saved.exitCode != 0) return 13;
+    if (!(test::ReadFileBytes(demo) == before)) return 13;
+    const auto saved = Cli({"replace", demo.string(), "3=" + edit.string(), "--no-journal"});
+    if (saved.exitCode != 0) return 14;
     return 0;
   });
   ::chmod(folder.c_str(), 0755);
   EXPECT_EQ(status, 0);
-  EXPECT_TRUE(test::ReadFileBytes(demo) == before);  // texture 1 written with its own bytes
   EXPECT_FALSE(std::filesystem::exists(JournalPathFor(demo)));
+  // The texture now holds the edit: exported again, it is the edited bitmap.
+  ASSERT_EQ(Cli({"export", demo.string(), "3", (dir / "again.bmp").string()}).exitCode, 0);
+  EXPECT_TRUE(test::ReadFileBytes(dir / "again.bmp") == edited);
 }
 
 TEST(Cli, WrongArgumentsAreUsageErrors) {

@@ -131,6 +131,31 @@ TEST(CrashInjection, AnUndoKilledPartwayIsFinishedByTheOpenAfterIt) {
   }
 }
 
+// Kills keep what the system holds in memory; only the order of writes,
+// flushes and removals shows that the journal reaches the disk before the
+// first row is written, and leaves it only after the last one has.
+TEST(CrashInjection, TheJournalIsOnTheDiskBeforeTheFirstRowAndRemovedAfterTheLast) {
+  StagedSave files;
+  TextureSession session;
+  files.StageInto(session);
+  static std::vector<std::string> steps;
+  static std::filesystem::path zqm;
+  steps.clear();
+  zqm = files.zqm;
+  ObserveFileEventsForTest([](FileEvent event, const std::filesystem::path& path) {
+    const char* names[] = {"write", "flush", "flush folder of", "remove"};
+    const std::string step = std::string(names[static_cast<int>(event)]) + (path == zqm ? " file" : " journal");
+    if (steps.empty() || steps.back() != step) steps.push_back(step);
+  });
+  const SaveOutcome::Kind saved = session.Save(ChangedFile::ask).kind;
+  ObserveFileEventsForTest(nullptr);
+  ASSERT_EQ(saved, SaveOutcome::saved);
+  const std::vector<std::string> expected = {"write journal", "flush journal", "flush folder of journal",
+                                             "write file",    "flush file",    "remove journal",
+                                             "flush folder of journal"};
+  EXPECT_EQ(steps, expected);
+}
+
 // Killed by another process at moments nobody chose. More moments:
 // SKINLOFT_RANDOM_KILLS (scripts/stress-saves.sh).
 TEST(CrashInjection, ASaveKilledAtARandomMomentIsWhollyBeforeOrAfter) {
