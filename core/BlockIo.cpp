@@ -29,8 +29,13 @@ LargeBuffer AllocateLargeBuffer(std::size_t size) {
   return LargeBuffer(static_cast<unsigned char*>(bytes));
 }
 
+// The window is no larger than the file: a reader of a small bitmap would
+// otherwise clear a whole window it never fills, 1 MiB per bitmap.
 FileReader::FileReader(CFile& file, Order order)
-    : m_file(file), m_order(order), m_length(file.GetLength()), m_window(order == scattered ? 0 : kWindowBytes) {}
+    : m_file(file),
+      m_order(order),
+      m_length(file.GetLength()),
+      m_window(order == scattered ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(kWindowBytes, m_length))) {}
 
 std::size_t FileReader::ReadAt(std::int64_t offset, unsigned char* out, std::size_t count) {
   if (offset < 0) m_file.Seek(offset, CFile::begin);  // fails: before the start
