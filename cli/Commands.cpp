@@ -199,8 +199,10 @@ int RunExportAll(Arguments given) {
 }
 
 // Takes the options that say how images of colours become 256 (for check
-// and replace) out of args.
-Conversion TakeConversionOptions(std::vector<std::string>& args) {
+// and replace) out of args; takeFlag is offered any other option, a flag of
+// the command's own, and says whether it knows it.
+Conversion TakeConversionOptions(std::vector<std::string>& args,
+                                 const std::function<bool(const std::string&)>& takeFlag = {}) {
   Conversion conversion;
   args = TakeOptions(args, [&](const std::string& option, const OptionValue& value) {
     if (option == "--dither") {
@@ -216,7 +218,7 @@ Conversion TakeConversionOptions(std::vector<std::string>& args) {
       }
       conversion.transparentIndex = *index;
     } else {
-      return false;
+      return takeFlag && takeFlag(option);
     }
     return true;
   });
@@ -274,15 +276,14 @@ void StageAll(TextureSession& session, Arguments pairs, const std::string& zqmPa
   }
 }
 
-// Takes every flag out of args; true when there was one.
-bool TakeFlag(std::vector<std::string>& args, std::string_view flag) {
-  return std::erase(args, flag) > 0;
-}
-
 int RunReplace(Arguments given) {
   std::vector<std::string> args(given.begin(), given.end());
-  const Protection protection = TakeFlag(args, "--no-journal") ? Protection::none : Protection::journal;
-  const Conversion conversion = TakeConversionOptions(args);
+  Protection protection = Protection::journal;
+  const Conversion conversion = TakeConversionOptions(args, [&protection](const std::string& option) {
+    if (option != "--no-journal") return false;
+    protection = Protection::none;
+    return true;
+  });
   if (args.size() < 2) throw UsageError("give the ZQM file and at least one INDEX=IMAGE");
   const std::string& zqmPath = args[0];
   const auto session = OpenZqm(zqmPath);

@@ -28,7 +28,6 @@
 #include <limits>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "File.h"
 

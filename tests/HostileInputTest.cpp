@@ -245,16 +245,6 @@ TEST(HostileInput, DirectoriesLongerThanTheirFileOrPointingBackwards) {
   }
 }
 
-// A PNG chunk's checksum (CRC-32 as ISO 3309 defines it).
-std::uint32_t Crc32(const Bytes& bytes) {
-  std::uint32_t crc = 0xffffffffu;
-  for (const char byte : bytes) {
-    crc ^= static_cast<unsigned char>(byte);
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
 Bytes BigEndian32(std::uint32_t value) {
   return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
           static_cast<char>(value)};
@@ -264,7 +254,7 @@ Bytes BigEndian32(std::uint32_t value) {
 // given size, and a few bytes of nothing where the pixels would be.
 Bytes PngClaiming(std::uint32_t width, std::uint32_t height) {
   const Bytes header = "IHDR" + BigEndian32(width) + BigEndian32(height) + Bytes("\x08\x02\0\0\0", 5);
-  return Bytes("\x89PNG\r\n\x1a\n", 8) + BigEndian32(13) + header + BigEndian32(Crc32(header)) + Bytes(12, '\0');
+  return Bytes("\x89PNG\r\n\x1a\n", 8) + BigEndian32(13) + header + BigEndian32(test::Crc32(header)) + Bytes(12, '\0');
 }
 
 // An image that claims more pixels than its file could hold is refused by

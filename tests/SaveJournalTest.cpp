@@ -92,36 +92,22 @@ TEST(SaveJournal, CutShortOrDamagedAnywhereIsNeverWhole) {
   EXPECT_EQ(j.State(), JournalState::incomplete) << "a byte more";
 }
 
-// CRC-32 as zlib computes it, bit by bit: for journals made by hand.
-std::uint32_t Crc32(const Bytes& bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (const char c : bytes) {
-    crc ^= static_cast<unsigned char>(c);
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
 // A journal whose checksum is right but whose region reaches past the
 // length it says the file had was not written by a save: taken as whole,
 // it would write past the file's old end.
 TEST(SaveJournal, ARegionPastTheRecordedLengthIsNeverWhole) {
   Journaled j;
-  Bytes journal = test::ReadFileBytes(j.journal);
-  journal.resize(journal.size() - 4);
-  ASSERT_EQ(journal[24], static_cast<char>(300 & 0xFF));  // the length, 300, little-endian
-  journal[24] = static_cast<char>(200);
-  journal[25] = 0;
-  const std::uint32_t crc = Crc32(journal);
-  for (int k = 0; k < 4; ++k) journal.push_back(static_cast<char>(crc >> (8 * k)));
-  test::WriteFileBytes(j.journal, journal);
+  const Bytes whole = test::ReadFileBytes(j.journal);
+  ASSERT_EQ(test::LoadLE32At(whole, 24), 300u);  // the length it records
+  // The journal recording another length, its checksum made again.
+  const auto recording = [&whole](std::uint32_t length) {
+    Bytes body = whole.substr(0, whole.size() - 4);
+    body.replace(24, 4, test::ByteBuilder().U32(length).bytes());
+    return body + test::ByteBuilder().U32(test::Crc32(body)).bytes();
+  };
+  test::WriteFileBytes(j.journal, recording(200));
   EXPECT_EQ(j.State(), JournalState::incomplete);
-  journal[24] = static_cast<char>(300 & 0xFF);
-  journal[25] = static_cast<char>(300 >> 8);
-  journal.resize(journal.size() - 4);
-  const std::uint32_t whole = Crc32(journal);
-  for (int k = 0; k < 4; ++k) journal.push_back(static_cast<char>(whole >> (8 * k)));
-  test::WriteFileBytes(j.journal, journal);
+  test::WriteFileBytes(j.journal, recording(300));
   EXPECT_EQ(j.State(), JournalState::complete);  // the hand-made checksum is zlib's
 }
 
