@@ -8,12 +8,13 @@
 # Usage: bench/compare-saves.sh [SKINLOFT_CLI] [RUNS]
 #   SKINLOFT_CLI  default: build-bench/cli/skinloft-cli
 #   RUNS          hyperfine runs per command, default 10
+#   SKINLOFT_BENCH_DIR  where the files are made (a file system to measure), default $TMPDIR
 # Needs hyperfine and GNU time (Debian packages hyperfine, time).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=$(realpath "${1:-$root/build-bench/cli/skinloft-cli}")
 runs=${2:-10}
-work=$(mktemp -d)
+work=$(mktemp -d ${SKINLOFT_BENCH_DIR:+-p "$SKINLOFT_BENCH_DIR"})
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
