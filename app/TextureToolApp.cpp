@@ -26,9 +26,12 @@ bool CTextureToolApp::OnInit() {
   if (!m_startupFile.empty()) dialog.OpenOnStart(m_startupFile);
   dialog.ShowModal();
   SetTopWindow(nullptr);
-  // No main loop: the program ends with the dialog.
-  return false;
+  return true;
 }
+
+// No main loop: the program has ended with its dialog, and a normal close
+// is a success for whoever started it.
+int CTextureToolApp::OnRun() { return 0; }
 
 void CTextureToolApp::OnInitCmdLine(wxCmdLineParser& parser) {
   wxApp::OnInitCmdLine(parser);

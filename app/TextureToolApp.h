@@ -10,7 +10,9 @@ class CFileException;
 
 class CTextureToolApp : public wxApp {
  public:
+  // Runs the main dialog to its end.
   bool OnInit() override;
+  int OnRun() override;
   // One optional argument: a ZQM file to open at start, as though it had
   // been chosen with "Open .ZQM".
   void OnInitCmdLine(wxCmdLineParser& parser) override;

@@ -19,6 +19,46 @@ std::string ReplaceAll(std::string text, std::string_view marker, const std::str
   return text;
 }
 
+bool IsUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The first bytes of text, at most maxBytes of them, never ending inside a
+// UTF-8 character.
+std::string_view Utf8Head(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t end = maxBytes;
+  while (end > 0 && IsUtf8Continuation(text[end])) --end;
+  return text.substr(0, end);
+}
+
+// The last bytes of text, at most maxBytes of them, never starting inside a
+// UTF-8 character.
+std::string_view Utf8Tail(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t start = text.size() - maxBytes;
+  while (start < text.size() && IsUtf8Continuation(text[start])) ++start;
+  return text.substr(start);
+}
+
+// A name of at most maxBytes bytes: a longer one keeps its start and its
+// end (the file's own name) around "...", so that the text it goes into
+// keeps what it says about the file.
+std::string ShortenInMiddle(std::string_view name, std::size_t maxBytes) {
+  constexpr std::string_view kLeftOut = "...";
+  if (name.size() <= maxBytes) return std::string(name);
+  if (maxBytes <= kLeftOut.size()) return std::string(Utf8Head(name, maxBytes));
+  const std::size_t kept = maxBytes - kLeftOut.size();
+  return std::string(Utf8Head(name, kept / 2)) + std::string(kLeftOut) +
+         std::string(Utf8Tail(name, kept - kept / 2));
+}
+
+std::size_t CountOf(std::string_view text, std::string_view marker) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(marker); at != std::string_view::npos; at = text.find(marker, at + marker.size())) {
+    ++count;
+  }
+  return count;
+}
+
 struct WriteLimit {
   std::uint64_t bytesLeft = 0;
   void (*stop)() = nullptr;
@@ -87,12 +127,13 @@ CFileException::CFileException(Cause cause, long osError, std::filesystem::path 
 }
 
 std::string CFileException::Text() const {
-  const std::string name =
-      m_strFileName.empty() ? LoadResourceString(IDS_UNNAMED_FILE) : PathText(m_strFileName);
-  std::string text =
-      ReplaceAll(LoadResourceString(IDS_FILE_CAUSE_FIRST + static_cast<unsigned>(m_cause)),
-                 "%1", name);
-  if (text.size() > kMaxTextBytes) text.resize(kMaxTextBytes);
+  constexpr std::string_view kNameMarker = "%1";
+  const std::string cause = LoadResourceString(IDS_FILE_CAUSE_FIRST + static_cast<unsigned>(m_cause));
+  const std::size_t names = CountOf(cause, kNameMarker);
+  const std::size_t causeBytes = cause.size() - names * kNameMarker.size();
+  std::string name = m_strFileName.empty() ? LoadResourceString(IDS_UNNAMED_FILE) : PathText(m_strFileName);
+  if (names > 0 && causeBytes < kMaxTextBytes) name = ShortenInMiddle(name, (kMaxTextBytes - causeBytes) / names);
+  std::string text(Utf8Head(ReplaceAll(cause, kNameMarker, name), kMaxTextBytes));
   if (!m_note.empty()) text += "\n\n" + m_note;
   return text;
 }

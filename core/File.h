@@ -39,7 +39,9 @@ class CFileException : public std::exception {
 
   // The cause's text with each "%1" replaced by the file name (or by
   // "an unnamed file"), at most kMaxTextBytes bytes long, then the note if
-  // there is one.
+  // there is one. A name too long for that is shortened in its middle, so
+  // the cause and the name's end stay; nothing is cut inside a UTF-8
+  // character.
   std::string Text() const;
   // Says what the failure meant for the command that met it ("Nothing was
   // saved: ..."), on a paragraph of its own after the cause's text.

@@ -35,7 +35,8 @@ test -f /usr/share/icons/hicolor/256x256/apps/org.skinloft.Skinloft.png
 test -f /usr/share/mime/application/x-zqm.xml  # the MIME type is registered
 man -w skinloft-cli > /dev/null
 
-# The installed dialog program opens a file given on its command line.
+# The installed dialog program opens a file given on its command line, and
+# ends with success when the user closes it (Escape, as Cancel).
 xvfb-run --auto-servernum bash -c '
   /usr/bin/skinloft demo.zqm &
   pid=$!
@@ -44,7 +45,10 @@ xvfb-run --auto-servernum bash -c '
     sleep 0.2
   done
   found=$(xdotool search --onlyvisible --name "^Skinloft - demo.zqm \[4\]$" 2>/dev/null || true)
-  kill "$pid"
-  [ -n "$found" ] || { echo "the installed skinloft did not open demo.zqm"; exit 1; }
+  [ -n "$found" ] || { kill "$pid"; echo "the installed skinloft did not open demo.zqm"; exit 1; }
+  xdotool windowfocus --sync "$found" key Escape
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || { echo "the installed skinloft ended with status $status on a normal close"; exit 1; }
 '
 echo "The package installs and both programs run."

@@ -286,7 +286,7 @@ TEST(File, SameFileIsByIdentityNotSpelling) {
   EXPECT_TRUE(IsSameFile(held.GetFilePath(), "f"));
 }
 
-TEST(FileException, TextFillsEveryNameMarkerAndIsCutTo511Bytes) {
+TEST(FileException, TextFillsEveryNameMarkerAndStaysWithin511Bytes) {
   EXPECT_EQ(CFileException(CFileException::genericException, 0, "a.zqm").Text(),
             "An unknown error occurred while accessing a.zqm.");
   EXPECT_EQ(CFileException(CFileException::fileNotFound, 0, {}).Text(),
@@ -297,16 +297,26 @@ TEST(FileException, TextFillsEveryNameMarkerAndIsCutTo511Bytes) {
   EXPECT_EQ(CFileException(CFileException::lockViolation, 0, "a.zqm").Text(),
             "A locking violation occurred while accessing a.zqm.");
 
-  const std::string longName(600, 'n');
-  const CFileException error(CFileException::accessDenied, 0, longName);
-  EXPECT_EQ(error.Text().size(), CFileException::kMaxTextBytes);
-  EXPECT_EQ(error.Text(), ("Access to " + longName).substr(0, 511));
-  EXPECT_STREQ(error.what(), error.Text().c_str());
+  // A name too long for the text loses its middle: the cause and the
+  // file's own name stay, and no character is cut, whatever its width.
+  const std::string folder = "/home/modder/" + std::string(600, 'n');
+  for (const std::string& character : {std::string("n"), std::string("\xC3\xA9"), std::string("\xE2\x82\xAC"),
+                                       std::string("\xF0\x9F\x8E\xA8")}) {
+    std::string longName = "/home/modder/";
+    for (int k = 0; k < 600; ++k) longName += character;
+    longName += "/Textures/demo.zqm";
+    const std::string text = CFileException(CFileException::accessDenied, 0, longName).Text();
+    EXPECT_LE(text.size(), CFileException::kMaxTextBytes);
+    EXPECT_GE(text.size(), CFileException::kMaxTextBytes - 3);
+    EXPECT_TRUE(text.starts_with("Access to /home/modder/")) << text;
+    EXPECT_TRUE(text.ends_with("/Textures/demo.zqm was denied.")) << text;
+    EXPECT_NE(text.find(character + "..." + character), std::string::npos) << text;
+  }
 
   // A note follows the cause's text, whatever its length.
-  CFileException noted(CFileException::diskFull, 0, longName);
+  CFileException noted(CFileException::diskFull, 0, folder + "/demo.zqm");
   noted.SetNote("Nothing was saved.");
-  EXPECT_EQ(noted.Text(), ("Disk full while accessing " + longName).substr(0, 511) + "\n\nNothing was saved.");
+  EXPECT_TRUE(noted.Text().ends_with("/demo.zqm.\n\nNothing was saved.")) << noted.Text();
   EXPECT_STREQ(noted.what(), noted.Text().c_str());
 }
 
