@@ -11,8 +11,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #ifdef __WXMSW__
 #include <windows.h>
@@ -23,11 +25,13 @@
 #include "ConversionDlg.h"
 #include "File.h"
 #include "FileDialog.h"
+#include "FileDrop.h"
 #include "TextureSession.h"
 #include "DialogBuilder.h"
 #include "DialogTemplates.h"
 #include "Icons.h"
 #include "PreviewArea.h"
+#include "SafeName.h"
 #include "Text.h"
 #include "resource.h"
 
@@ -43,6 +47,8 @@ wxBEGIN_EVENT_TABLE(CTextureToolDlg, wxDialog)
   EVT_BUTTON(IDC_CLEAR, CTextureToolDlg::OnClear)
   EVT_BUTTON(IDC_SAVE, CTextureToolDlg::OnSave)
   EVT_BUTTON(IDC_EXPORT, CTextureToolDlg::OnExport)
+  EVT_MENU(IDM_EXPORT_ALL, CTextureToolDlg::OnExportAll)
+  EVT_MENU(IDM_IMPORT_ALL, CTextureToolDlg::OnImportAll)
   EVT_BUTTON(IDC_ABOUT, CTextureToolDlg::OnAbout)
   EVT_BUTTON(wxID_OK, CTextureToolDlg::OnOK)
   EVT_BUTTON(wxID_CANCEL, CTextureToolDlg::OnCancel)
@@ -85,6 +91,12 @@ void CTextureToolDlg::OnInitDialog() {
 #endif
   SetIcons(m_hIcon);
   for (int id : {IDC_SAVE, IDC_CLEAR, IDC_IMPORT, IDC_EXPORT}) FindWindow(id)->Disable();
+  FindWindow(IDC_CLEAR)->SetToolTip(LoadText(IDS_CLEAR_TIP));
+  SetDropTarget(new CFileDropTarget(*this, [this](const wxString& path) { OnFileDropped(path, DropPlace::dialog); }));
+  for (wxWindow* target : {static_cast<wxWindow*>(m_previewArea), static_cast<wxWindow*>(m_replacementPathEdit)}) {
+    target->SetDropTarget(
+        new CFileDropTarget(*this, [this](const wxString& path) { OnFileDropped(path, DropPlace::replacement); }));
+  }
   FindWindow(IDC_OPEN)->SetFocus();
 }
 
@@ -109,9 +121,20 @@ WXLRESULT CTextureToolDlg::MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPAR
 }
 #endif
 
-// GTK gives programs no way into the window menu, so the About item (with
-// its separator) is offered on the dialog's background instead.
-void CTextureToolDlg::OnContextMenu(wxContextMenuEvent&) {
+// The texture list offers the commands on all its textures. GTK gives
+// programs no way into the window menu, so the About item (with its
+// separator) is offered on the dialog's background instead.
+void CTextureToolDlg::OnContextMenu(wxContextMenuEvent& event) {
+  if (event.GetEventObject() == m_textureList) {
+    wxMenu menu;
+    menu.Append(IDM_EXPORT_ALL, LoadText(IDS_EXPORT_ALL));
+    menu.Append(IDM_IMPORT_ALL, LoadText(IDS_IMPORT_ALL));
+    const bool holdsTextures = m_session.HoldsRow(0);
+    menu.Enable(IDM_EXPORT_ALL, holdsTextures);
+    menu.Enable(IDM_IMPORT_ALL, holdsTextures);
+    PopupMenu(&menu);
+    return;
+  }
 #ifndef __WXMSW__
   const wxString label = LoadText(IDS_ABOUTBOX);
   if (label.empty()) return;
@@ -126,6 +149,7 @@ void CTextureToolDlg::OpenOnStart(const wxString& path) {
   wxFileName file(path);
   file.MakeAbsolute();
   m_pathToOpen = file.GetFullPath();
+  m_lastFolder = file.GetPath();
   QueueEvent(new wxCommandEvent(wxEVT_BUTTON, IDC_OPEN));
 }
 
@@ -153,8 +177,8 @@ bool CTextureToolDlg::AskZqmPath(wxString& fullPath, wxString& fileName) {
     m_pathToOpen.clear();
     return true;
   }
-  CFileDialog dialog(this, CFileDialog::open, "ZQM file (*.ZQM)|*.zqm");
-  if (dialog.ShowModal() != wxID_OK) return false;
+  CFileDialog dialog(this, CFileDialog::open, "ZQM file (*.ZQM)|*.zqm", m_lastFolder);
+  if (!AskFile(dialog)) return false;
   fullPath = dialog.GetPath();
   fileName = dialog.GetFilename();
   return true;
@@ -171,6 +195,7 @@ void CTextureToolDlg::ShowOpenFile(const wxString& fullPath, const wxString& fil
   for (int row = 0; row < textures.count; ++row) {
     m_textureList->Insert(DisplayText(textures.entries[row].name), static_cast<unsigned>(row));
   }
+  for (int row = 0; row < textures.count; ++row) ShowStaging(row);
   for (int id : {IDC_SAVE, IDC_CLEAR, IDC_IMPORT, IDC_EXPORT}) FindWindow(id)->Enable();
   if (textures.count > 0) {
     m_textureList->SetSelection(m_session.Current());
@@ -192,7 +217,7 @@ void CTextureToolDlg::ShowCurrentRow() {
   const TextureEntry& entry = m_session.Textures().entries[m_session.Current()];
   m_filenameLabel->SetLabelText(FormatText(IDS_FILENAME_FMT, DisplayText(entry.name)));
   m_dimensionsLabel->SetLabelText(FormatText(IDS_DIMENSIONS_FMT, entry.width, entry.height));
-  m_replacementPathEdit->ChangeValue(FromPath(entry.replacementPath));
+  ShowReplacementPath(FromPath(entry.replacementPath));
   m_previewArea->Clear();
   DrawTexturePreview(m_session.Current());
 }
@@ -202,8 +227,41 @@ void CTextureToolDlg::ShowCurrentRow() {
 void CTextureToolDlg::ShowNoRow() {
   m_filenameLabel->SetLabelText(TemplateText(kMainDialogTemplate, IDC_FILENAME_LABEL));
   m_dimensionsLabel->SetLabelText(TemplateText(kMainDialogTemplate, IDC_DIMENSIONS_LABEL));
-  m_replacementPathEdit->ChangeValue(wxString());
+  ShowReplacementPath(wxString());
   m_previewArea->Clear();
+}
+
+void CTextureToolDlg::ShowStaging(int row) {
+  const TextureEntry& entry = m_session.Textures().entries[row];
+  const wxString name = DisplayText(entry.name);
+  // The stored name never changes: the mark is only on screen.
+  m_textureList->SetString(static_cast<unsigned>(row), entry.replace ? FormatText(IDS_STAGED_MARK, name) : name);
+  if (row == m_session.Current()) ShowReplacementPath(FromPath(entry.replacementPath));
+}
+
+// A path longer than the box shows its end, the file's name; the whole
+// path is in the box's tip.
+void CTextureToolDlg::ShowReplacementPath(const wxString& path) {
+  m_replacementPathEdit->ChangeValue(path);
+  m_replacementPathEdit->SetInsertionPointEnd();
+  m_replacementPathEdit->ShowPosition(m_replacementPathEdit->GetLastPosition());
+  if (path.empty()) {
+    m_replacementPathEdit->UnsetToolTip();
+  } else {
+    m_replacementPathEdit->SetToolTip(path);
+  }
+}
+
+bool CTextureToolDlg::AskFile(CFileDialog& dialog) {
+  if (dialog.ShowModal() != wxID_OK) return false;
+  m_lastFolder = wxFileName(dialog.GetPath()).GetPath();
+  return true;
+}
+
+bool CTextureToolDlg::AskFolder(CFolderDialog& dialog) {
+  if (dialog.ShowModal() != wxID_OK) return false;
+  m_lastFolder = dialog.GetPath();
+  return true;
 }
 
 void CTextureToolDlg::DrawTexturePreview(int row) {
@@ -233,30 +291,37 @@ bool CTextureToolDlg::MayDropUnsaved() {
 
 void CTextureToolDlg::OnImport(wxCommandEvent&) {
   if (RefuseUnlessCurrentRowIsOpen()) return;
-  CFileDialog dialog(this, CFileDialog::open, LoadText(IDS_IMPORT_FILTER));
-  if (dialog.ShowModal() != wxID_OK) return;
+  CFileDialog dialog(this, CFileDialog::open, LoadText(IDS_IMPORT_FILTER), m_lastFolder);
+  if (!AskFile(dialog)) return;
+  ImportImage(dialog.GetPath());
+}
 
+void CTextureToolDlg::ImportImage(const wxString& path) {
   const int row = m_session.Current();
-  const wxString path = dialog.GetPath();
   ImageCheck check = m_session.Stage(row, ToPath(path));
   if (check.fit == BitmapFit::needsConversion) {
     // Asked each time: the same picture may be meant either way.
-    CConversionDlg question(this, dialog.GetFilename(), check.facts, m_lastConversion);
-    if (question.ShowModal() != wxID_OK) return;
-    m_lastConversion = question.Chosen();
+    if (!AskConversion(wxFileName(path).GetFullName(), check.facts)) return;
     check = m_session.Stage(row, ToPath(path), m_lastConversion);
   }
   if (check.fit != BitmapFit::fits) {
     ShowRefusal(DisplayText(ImageCheckText(check, m_session.Textures().entries[row])));
     return;
   }
-  m_replacementPathEdit->ChangeValue(path);
+  ShowStaging(row);
+}
+
+bool CTextureToolDlg::AskConversion(const wxString& fileName, const ImageFacts& facts) {
+  CConversionDlg question(this, fileName, facts, m_lastConversion);
+  if (question.ShowModal() != wxID_OK) return false;
+  m_lastConversion = question.Chosen();
+  return true;
 }
 
 void CTextureToolDlg::OnClear(wxCommandEvent&) {
   if (RefuseUnlessCurrentRowIsOpen()) return;
   m_session.ClearStaging(m_session.Current());
-  m_replacementPathEdit->ChangeValue(wxString());
+  ShowStaging(m_session.Current());
 }
 
 CTextureToolDlg::SavingScope::SavingScope(CTextureToolDlg& dialog)
@@ -283,7 +348,7 @@ void CTextureToolDlg::OnSave(wxCommandEvent&) {
   // The title carries the progress and is put back when the command ends,
   // whichever way it ends.
   const TitleKeeper keeper(*this);
-  const auto progress = [this](int row) { ShowSaveProgress(row); };
+  const auto progress = [this](int row) { ShowProgress(row); };
   ChangedFile changed = ChangedFile::ask;
   Protection protection = Protection::journal;
   SaveOutcome outcome = m_session.Save(changed, protection, progress);
@@ -307,13 +372,13 @@ void CTextureToolDlg::OnSave(wxCommandEvent&) {
   if (m_session.HoldsRow(m_session.Current())) DrawTexturePreview(m_session.Current());
 }
 
-void CTextureToolDlg::ShowSaveProgress(int row) {
+void CTextureToolDlg::ShowProgress(int row) {
   constexpr int kCells = 10;
   const int filled = kCells * (row + 1) / m_session.Textures().count;
   const wxString bar = wxString('|', filled) + wxString('_', kCells - filled);
   SetTitle(FormatText(IDS_PROGRESS_FMT, bar, 10 * filled));
   // Lets the title and the windows repaint. Clicks and keys are not handled
-  // meanwhile: GTK holds them until the Save has ended, wxMSW drops them.
+  // meanwhile: GTK holds them until the command has ended, wxMSW drops them.
   if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
 }
 
@@ -327,14 +392,90 @@ void CTextureToolDlg::OnExport(wxCommandEvent&) {
   }
   // No extension is added: a name typed without one is used as typed, in
   // the format of the chosen filter.
-  CFileDialog dialog(this, CFileDialog::save, LoadText(IDS_EXPORT_FILTER));
-  if (dialog.ShowModal() != wxID_OK) return;
+  CFileDialog dialog(this, CFileDialog::save, LoadText(IDS_EXPORT_FILTER), m_lastFolder);
+  if (!AskFile(dialog)) return;
 
   // A name ending in .png or .bmp says the format; any other, the filter.
   const std::filesystem::path target = ToPath(dialog.GetPath());
   const ExportFormat chosen = dialog.GetFilterIndex() == 1 ? ExportFormat::png : ExportFormat::bmp;
   const ExportRefusal refusal = m_session.Export(row, target, ExportFormatNamedBy(target).value_or(chosen));
   if (refusal != ExportRefusal::none) ShowRefusal(DisplayText(ExportRefusalText(refusal, entry)));
+}
+
+// Every texture, as NNN_NAME.bmp, into a folder: the names the CLI gives
+// them and Import all takes back.
+void CTextureToolDlg::OnExportAll(wxCommandEvent&) {
+  if (RefuseUnlessCurrentRowIsOpen()) return;
+  CFolderDialog dialog(this, m_lastFolder);
+  if (!AskFolder(dialog)) return;
+  const std::filesystem::path folder = ToPath(dialog.GetPath());
+  const TextureTable& textures = m_session.Textures();
+  int replaced = 0;
+  for (int row = 0; row < textures.count; ++row) {
+    std::error_code unknown;
+    replaced += std::filesystem::exists(folder / ExportFileName(row, textures.entries[row].name, ExportFormat::bmp),
+                                        unknown);
+  }
+  if (replaced > 0 && !AskYesNo(FormatText(IDS_EXPORT_ALL_REPLACES, replaced, dialog.GetPath()))) return;
+
+  ExportAllOutcome outcome;
+  {
+    const TitleKeeper keeper(*this);
+    outcome = m_session.ExportAll(folder, ExportFormat::bmp, [this](int row) { ShowProgress(row); });
+  }
+  if (outcome.refusal != ExportRefusal::none) {
+    ShowRefusal(DisplayText(ExportRefusalText(outcome.refusal, textures.entries[outcome.row])));
+    return;
+  }
+  wxMessageBox(FormatText(IDS_EXPORTED_ALL, textures.count, dialog.GetPath()), wxTheApp->GetAppName(),
+               wxOK | wxICON_INFORMATION, this);
+}
+
+// Stages every image of a folder that is named after a row, and says what
+// was staged and what was not, and why.
+void CTextureToolDlg::OnImportAll(wxCommandEvent&) {
+  if (RefuseUnlessCurrentRowIsOpen()) return;
+  CFolderDialog dialog(this, m_lastFolder);
+  if (!AskFolder(dialog)) return;
+  const std::vector<FolderImage> images = m_session.FindRowImages(ToPath(dialog.GetPath()));
+  if (images.empty()) {
+    ShowRefusal(FormatText(IDS_IMPORT_NONE_FOUND, dialog.GetPath()));
+    return;
+  }
+  BatchStaging result = m_session.StageImages(images);
+  // Images of colours are brought into 256 one way, asked once for all.
+  const auto ofColours = [](const BatchStaging::Refused& refused) {
+    return refused.check && refused.check->fit == BitmapFit::needsConversion;
+  };
+  const auto first = std::ranges::find_if(result.refused, ofColours);
+  if (first != result.refused.end() && AskConversion(FromPath(first->image.path.filename()), first->check->facts)) {
+    std::vector<FolderImage> toConvert;
+    for (const BatchStaging::Refused& refused : result.refused) {
+      if (ofColours(refused)) toConvert.push_back(refused.image);
+    }
+    std::erase_if(result.refused, ofColours);
+    BatchStaging converted = m_session.StageImages(toConvert, m_lastConversion);
+    result.staged.insert(result.staged.end(), converted.staged.begin(), converted.staged.end());
+    for (BatchStaging::Refused& refused : converted.refused) result.refused.push_back(std::move(refused));
+  }
+  for (const int row : result.staged) ShowStaging(row);
+
+  wxString report = FormatText(IDS_IMPORTED_ALL, static_cast<int>(result.staged.size()), dialog.GetPath());
+  for (const BatchStaging::Refused& refused : result.refused) {
+    report += "\n\n" + FormatText(IDS_IMPORT_REFUSED, FromPath(refused.image.path.filename()),
+                                   DisplayText(refused.text));
+  }
+  wxMessageBox(report, wxTheApp->GetAppName(), wxOK | (result.refused.empty() ? wxICON_INFORMATION : wxICON_WARNING),
+               this);
+}
+
+void CTextureToolDlg::OnFileDropped(const wxString& path, DropPlace place) {
+  if (wxFileName(path).GetExt().Lower() == "zqm") {
+    OpenOnStart(path);
+    return;
+  }
+  if (place != DropPlace::replacement || RefuseUnlessCurrentRowIsOpen()) return;
+  ImportImage(path);
 }
 
 void CTextureToolDlg::OnAbout(wxCommandEvent&) { ShowAboutBox(); }

@@ -14,6 +14,8 @@ class wxTextCtrl;
 
 namespace skinloft {
 
+class CFileDialog;
+class CFolderDialog;
 class CPreviewArea;
 
 class CTextureToolDlg : public wxDialog {
@@ -67,7 +69,26 @@ class CTextureToolDlg : public wxDialog {
   void ShowCurrentRow();
   void ShowNoRow();
   void DrawTexturePreview(int row);
-  void ShowSaveProgress(int row);
+  // The title as a bar of how far a command that goes row by row has got.
+  void ShowProgress(int row);
+  // The row's line in the list (a mark beside the name when a replacement
+  // is staged) and, for the current row, the replacement path box.
+  void ShowStaging(int row);
+  void ShowReplacementPath(const wxString& path);
+  // Shows a file or folder dialog; its answer's folder is where the next
+  // one starts.
+  bool AskFile(CFileDialog& dialog);
+  bool AskFolder(CFolderDialog& dialog);
+  // Checks and stages the image at path for the current row, asking how to
+  // bring its colours into 256 when it has more; refusals are shown.
+  void ImportImage(const wxString& path);
+  // Asks how to bring the colours of the image named fileName into 256;
+  // false when the user cancels.
+  bool AskConversion(const wxString& fileName, const ImageFacts& facts);
+  // A file dropped on the dialog: a ZQM file opens wherever it lands; an
+  // image dropped on the preview or the replacement box is imported.
+  enum class DropPlace { dialog, replacement };
+  void OnFileDropped(const wxString& path, DropPlace place);
   // Export, Import and x act on the current row; when the open file holds no
   // textures there is none, and they refuse.
   bool RefuseUnlessCurrentRowIsOpen();
@@ -89,6 +110,8 @@ class CTextureToolDlg : public wxDialog {
   void OnClear(wxCommandEvent& event);
   void OnSave(wxCommandEvent& event);
   void OnExport(wxCommandEvent& event);
+  void OnExportAll(wxCommandEvent& event);
+  void OnImportAll(wxCommandEvent& event);
   void OnAbout(wxCommandEvent& event);
   void OnOK(wxCommandEvent& event);
   void OnCancel(wxCommandEvent& event);
@@ -111,6 +134,7 @@ class CTextureToolDlg : public wxDialog {
   bool m_saving = false;
   int m_heldEnd = wxID_NONE;  // OK or Cancel asked for while saving
   Conversion m_lastConversion;  // offered first by the next conversion question
+  wxString m_lastFolder;        // where the next file or folder dialog starts
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -107,90 +107,53 @@ int RunExport(Arguments args) {
   return kExitSuccess;
 }
 
-// The standard library reports its own error codes, which are not the
-// system's on every platform: the cause comes from their portable meaning.
-CFileException::Cause CauseOf(const std::error_code& error) {
-  if (error == std::errc::no_such_file_or_directory) return CFileException::fileNotFound;
-  if (error == std::errc::not_a_directory || error == std::errc::filename_too_long) {
-    return CFileException::badPath;
-  }
-  if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
-      error == std::errc::read_only_file_system || error == std::errc::file_exists) {
-    return CFileException::accessDenied;
-  }
-  if (error == std::errc::no_space_on_device) return CFileException::diskFull;
-  return CFileException::genericException;
-}
-
-void CreateFolder(const std::filesystem::path& folder) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) throw CFileException(CauseOf(error), error.value(), folder);
-}
-
-// Everything is refused before the first file is written: a texture that no
-// bitmap can describe stops the batch at the start, not halfway.
-void RefuseUnexportable(const TextureTable& table, const TextureSession& session,
-                        const std::filesystem::path& sampleTarget) {
-  for (int row = 0; row < table.count; ++row) {
-    const TextureEntry& entry = table.entries[row];
-    if (CheckExport(entry, session.Path(), sampleTarget) == ExportRefusal::sizeNotDescribable) {
-      throw Refusal(ExportRefusalText(ExportRefusal::sizeNotDescribable, entry) +
-                    " Nothing was written.");
-    }
-  }
-}
-
 std::string LastWrittenText(const std::filesystem::path& lastWritten) {
   return lastWritten.empty() ? "No file was written."
                              : "The last file written was " + PathText(lastWritten) + ".";
 }
 
-// The extension export-all gives its files, from --format png|bmp.
-std::string TakeFormatOption(std::vector<std::string>& args) {
-  std::string extension = ".bmp";
+// The format export-all writes, from --format png|bmp.
+ExportFormat TakeFormatOption(std::vector<std::string>& args) {
+  ExportFormat chosen = ExportFormat::bmp;
   args = TakeOptions(args, [&](const std::string& option, const OptionValue& value) {
     if (option != "--format") return false;
     const std::string format = value();
     if (format != "png" && format != "bmp") throw UsageError("--format takes png or bmp");
-    extension = "." + format;
+    chosen = format == "png" ? ExportFormat::png : ExportFormat::bmp;
     return true;
   });
-  return extension;
+  return chosen;
 }
 
 int RunExportAll(Arguments given) {
   std::vector<std::string> args(given.begin(), given.end());
-  const std::string extension = TakeFormatOption(args);
+  const ExportFormat format = TakeFormatOption(args);
   RequireCount(args, 2);
   const std::string& zqmPath = args[0];
   const std::filesystem::path folder = ArgumentPath(args[1]);
   const auto session = OpenZqm(zqmPath);
   const TextureTable& table = session->Textures();
-  RefuseUnexportable(table, *session, folder / ("x" + extension));
-  CreateFolder(folder);
 
   std::filesystem::path lastWritten;
   ProgressBar progress("export-all", table.count);
   std::uint64_t bytes = 0;
+  ExportAllOutcome outcome;
   try {
-    for (int row = 0; row < table.count; ++row) {
-      const TextureEntry& entry = table.entries[row];
-      const std::filesystem::path target = folder / ExportFileName(row, entry.name, extension);
-      // A link already in the folder is not followed out of it.
-      const ExportRefusal refusal = session->Export(row, target, CFile::modeNoFollow);
-      if (refusal != ExportRefusal::none) throw Refusal(ExportRefusalText(refusal, entry));
-      lastWritten = target;
+    outcome = session->ExportAll(folder, format, [&](int row) {
+      lastWritten = folder / ExportFileName(row, table.entries[row].name, format);
       std::error_code unknownSize;
-      const std::uintmax_t written = std::filesystem::file_size(target, unknownSize);
+      const std::uintmax_t written = std::filesystem::file_size(lastWritten, unknownSize);
       if (!unknownSize) bytes += written;
       progress.Update(row + 1, bytes);
-    }
+    });
   } catch (const CFileException& error) {
     std::cerr << '\n' << kProgram << ": " << error.Text() << '\n' << LastWrittenText(lastWritten) << '\n';
     return kExitFileFailure;
-  } catch (const Refusal& refusal) {
-    std::cerr << '\n' << kProgram << ": " << refusal.what() << '\n' << LastWrittenText(lastWritten) << '\n';
+  }
+  if (outcome.refusal != ExportRefusal::none) {
+    const std::string why = ExportRefusalText(outcome.refusal, table.entries[outcome.row]);
+    if (lastWritten.empty()) throw Refusal(why + " Nothing was written.");
+    std::cerr << '\n' << kProgram << ": " << why << '\n' << LastWrittenText(lastWritten) << '\n';
     return kExitUsage;
   }
   std::cerr << "Exported " << table.count << (table.count == 1 ? " texture" : " textures")

@@ -121,6 +121,43 @@ bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) 
   return std::filesystem::equivalent(a, b, error) && !error;
 }
 
+namespace {
+
+// The standard library reports its own error codes, which are not the
+// system's on every platform: the cause comes from their portable meaning.
+CFileException::Cause CauseOf(const std::error_code& error) {
+  if (error == std::errc::no_such_file_or_directory) return CFileException::fileNotFound;
+  if (error == std::errc::not_a_directory || error == std::errc::filename_too_long) {
+    return CFileException::badPath;
+  }
+  if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
+      error == std::errc::read_only_file_system || error == std::errc::file_exists) {
+    return CFileException::accessDenied;
+  }
+  if (error == std::errc::no_space_on_device) return CFileException::diskFull;
+  return CFileException::genericException;
+}
+
+}  // namespace
+
+void CreateFolders(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (error) throw CFileException(CauseOf(error), error.value(), path);
+}
+
+std::vector<std::filesystem::path> FilesInFolder(const std::filesystem::path& path) {
+  std::vector<std::filesystem::path> names;
+  std::error_code error;
+  std::filesystem::directory_iterator entry(path, error);
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    std::error_code unknownKind;
+    if (entry->is_regular_file(unknownKind)) names.push_back(entry->path().filename());
+  }
+  if (error) throw CFileException(CauseOf(error), error.value(), path);
+  return names;
+}
+
 CFileException::CFileException(Cause cause, long osError, std::filesystem::path fileName)
     : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {
   m_text = Text();

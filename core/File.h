@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace skinloft {
 
@@ -79,6 +80,14 @@ CFileException::Cause CauseFromOsError(long osError);
 // Removes the file at path (not a folder); raises CFileException when the
 // system refuses, fileNotFound when there is none.
 void RemoveFile(const std::filesystem::path& path);
+
+// Makes the folder at path and any folder above it that is missing; raises
+// CFileException when the system refuses.
+void CreateFolders(const std::filesystem::path& path);
+
+// The names in the folder at path of the files in it (links to files
+// included, folders not); raises CFileException when it cannot be read.
+std::vector<std::filesystem::path> FilesInFolder(const std::filesystem::path& path);
 
 // Makes the files created in and removed from the folder that holds path
 // durable, as Flush makes a file's bytes: on POSIX the folder is flushed

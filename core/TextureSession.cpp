@@ -1,11 +1,13 @@
 #include "TextureSession.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "SafeName.h"
 #include "resource.h"
 
 namespace skinloft {
@@ -142,6 +144,66 @@ ExportRefusal TextureSession::Export(int row, const std::filesystem::path& targe
   bitmap.Close();
   zqm.Close();
   return ExportRefusal::none;
+}
+
+ExportAllOutcome TextureSession::ExportAll(const std::filesystem::path& folder, ExportFormat format,
+                                           const RowDoneCallback& onRowDone) const {
+  // Refused before the first file is written, not halfway.
+  for (int row = 0; row < m_textures.count; ++row) {
+    const TextureEntry& entry = m_textures.entries[row];
+    if (CheckExport(entry, m_path, folder / "x", format) == ExportRefusal::sizeNotDescribable) {
+      return {ExportRefusal::sizeNotDescribable, row};
+    }
+  }
+  CreateFolders(folder);
+  for (int row = 0; row < m_textures.count; ++row) {
+    const std::filesystem::path target = folder / ExportFileName(row, m_textures.entries[row].name, format);
+    const ExportRefusal refusal = Export(row, target, format, CFile::modeNoFollow);
+    if (refusal != ExportRefusal::none) return {refusal, row};
+    if (onRowDone) onRowDone(row);
+  }
+  return {};
+}
+
+std::vector<FolderImage> TextureSession::FindRowImages(const std::filesystem::path& folder) const {
+  std::vector<FolderImage> found;
+  std::vector<std::filesystem::file_time_type> changed;
+  for (const std::filesystem::path& name : FilesInFolder(folder)) {
+    const std::optional<int> row = RowNamedBy(name.string(), m_textures);
+    if (!row) continue;
+    std::error_code unknownTime;
+    const auto time = std::filesystem::last_write_time(folder / name, unknownTime);
+    const auto same = std::ranges::find(found, *row, &FolderImage::row);
+    if (same == found.end()) {
+      found.push_back({*row, folder / name});
+      changed.push_back(time);
+    } else if (time > changed[static_cast<std::size_t>(same - found.begin())]) {
+      *same = {*row, folder / name};
+      changed[static_cast<std::size_t>(same - found.begin())] = time;
+    }
+  }
+  std::ranges::sort(found, {}, &FolderImage::row);
+  return found;
+}
+
+BatchStaging TextureSession::StageImages(const std::vector<FolderImage>& images, const Conversion& conversion) {
+  BatchStaging result;
+  for (const FolderImage& image : images) {
+    const TextureEntry& entry = HeldRow(image.row);
+    try {
+      ImageCheck check = Stage(image.row, image.path, conversion);
+      if (check.fit == BitmapFit::fits) {
+        result.staged.push_back(image.row);
+      } else {
+        std::string text = ImageCheckText(check, entry);
+        result.refused.push_back({image, std::move(check), std::move(text)});
+      }
+    } catch (const CFileException& failure) {
+      // One image that cannot be read does not keep the others from their rows.
+      result.refused.push_back({image, std::nullopt, failure.Text()});
+    }
+  }
+  return result;
 }
 
 // Checks the image at path for the row; unchangedStatus is the file's

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "File.h"
 #include "PreviewRaster.h"
@@ -50,6 +51,34 @@ struct SaveOutcome {
 // The text that tells the user what opening the file at path found, empty
 // for a plain open.
 std::string OpenOutcomeText(const std::filesystem::path& path, const OpenOutcome& outcome);
+
+// How Export all ended: refused before the first file for a texture that
+// cannot be exported (row names it), or at a row whose target is refused
+// (the files before it are written).
+struct ExportAllOutcome {
+  ExportRefusal refusal = ExportRefusal::none;
+  int row = -1;
+};
+
+// An image in a folder named after a row (see RowNamedBy).
+struct FolderImage {
+  int row = -1;
+  std::filesystem::path path;
+};
+
+// What staging a folder's images did: the rows staged, and each image that
+// was not, with the check that refused it (needsConversion when an image
+// of colours came without a way to convert it; none when the image could
+// not be read) and the text that says why.
+struct BatchStaging {
+  struct Refused {
+    FolderImage image;
+    std::optional<ImageCheck> check;
+    std::string text;
+  };
+  std::vector<int> staged;
+  std::vector<Refused> refused;
+};
 
 // What Save does with a file that was changed since it was opened (or last
 // saved) while its directory stayed the same.
@@ -98,6 +127,24 @@ class TextureSession {
   // The same in the format given, whatever the target's name.
   ExportRefusal Export(int row, const std::filesystem::path& target, ExportFormat format,
                        unsigned targetFlags = 0) const;
+
+  // Every texture into folder (made when missing) as NNN_NAME.bmp or .png
+  // (ExportFileName). A texture that no file of the format can describe is
+  // refused before the first file is written; a link already in the folder
+  // is not followed out of it. onRowDone is told after each file. A failure
+  // (CFileException) leaves the files written before it.
+  ExportAllOutcome ExportAll(const std::filesystem::path& folder, ExportFormat format,
+                             const RowDoneCallback& onRowDone = {}) const;
+
+  // The images in folder that are named after a row of the open file, in
+  // row order; of a .bmp and a .png for one row, the one changed last (the
+  // latest edit). Raises CFileException when the folder cannot be read.
+  std::vector<FolderImage> FindRowImages(const std::filesystem::path& folder) const;
+  // Stages each image for its row as Stage does, with the conversion for
+  // images of colours (none: they are refused as needing one). An image
+  // that cannot be read is refused with the file object's text, and the
+  // others are staged all the same.
+  BatchStaging StageImages(const std::vector<FolderImage>& images, const Conversion& conversion = {});
 
   // Whether the image at path can replace the row's texture, brought into
   // 256 colours as conversion says when it has more; nothing changes.

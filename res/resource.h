@@ -30,6 +30,9 @@ inline constexpr int IDC_EXPORT = 1013;
 inline constexpr int IDC_ABOUT = 1014;
 inline constexpr int IDC_PREVIEW = 1029;
 inline constexpr int IDC_STATIC = -1;  // a control without a number
+inline constexpr int IDM_EXPORT_ALL = 32771;   // the texture list's menu
+inline constexpr int IDM_IMPORT_ALL = 32772;
+inline constexpr int IDM_SHOW_STAGED = 32773;  // the preview's menu
 inline constexpr int ID_HELP = 57670;  // the help command, sent by F1
 
 // Strings of the program's own.
@@ -86,6 +89,19 @@ inline constexpr unsigned IDS_NO_PLACE_FOR_JOURNAL = 140;     // %s ZQM file, %s
 inline constexpr unsigned IDS_SAVE_UNPROTECTED = 141;
 inline constexpr unsigned IDS_SAVE_NOT_PUT_BACK = 142;        // %s ZQM file
 inline constexpr unsigned IDS_SAVE_UNPROTECTED_STOPPED = 143; // %s ZQM file
+
+inline constexpr unsigned IDS_OPEN_FILE_TITLE = 160;
+inline constexpr unsigned IDS_SAVE_FILE_TITLE = 161;
+inline constexpr unsigned IDS_CLEAR_TIP = 162;
+inline constexpr unsigned IDS_EXPORT_ALL = 163;
+inline constexpr unsigned IDS_IMPORT_ALL = 164;
+inline constexpr unsigned IDS_EXPORTED_ALL = 165;      // %d textures, %s folder
+inline constexpr unsigned IDS_IMPORTED_ALL = 166;      // %d staged, %s folder
+inline constexpr unsigned IDS_IMPORT_REFUSED = 167;    // %s file name, %s why
+inline constexpr unsigned IDS_IMPORT_NONE_FOUND = 168; // %s folder
+inline constexpr unsigned IDS_STAGED_MARK = 169;       // %s texture name
+inline constexpr unsigned IDS_SHOW_STAGED = 170;
+inline constexpr unsigned IDS_EXPORT_ALL_REPLACES = 171;  // %d files, %s folder
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).

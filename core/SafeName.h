@@ -1,10 +1,14 @@
 // File names for exported textures that every file system takes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-namespace skinloft::cli {
+#include "TextureDirectory.h"
+#include "TextureExport.h"
+
+namespace skinloft {
 
 // The texture's name with every byte outside A-Z a-z 0-9 . _ - and every
 // leading dot replaced by "_"; "texture" for an empty name. The result has
@@ -15,4 +19,12 @@ std::string SafeFileName(std::string_view name);
 // digits keeps rows with the same name apart.
 std::string ExportFileName(int row, std::string_view textureName, std::string_view extension = ".bmp");
 
-}  // namespace skinloft::cli
+// The name Export all gives a row's texture in the format.
+std::string ExportFileName(int row, std::string_view textureName, ExportFormat format);
+
+// The row whose texture fileName names as ExportFileName would, with
+// ".bmp" or ".png", whatever the case of its letters (an editor may have
+// saved it as 003_WALL.PNG); none for any other name.
+std::optional<int> RowNamedBy(std::string_view fileName, const TextureTable& table);
+
+}  // namespace skinloft
