@@ -416,7 +416,7 @@ void CTextureToolDlg::OnExportAll(wxCommandEvent&) {
     replaced += std::filesystem::exists(folder / ExportFileName(row, textures.entries[row].name, ExportFormat::bmp),
                                         unknown);
   }
-  if (replaced > 0 && !AskYesNo(FormatText(IDS_EXPORT_ALL_REPLACES, replaced, dialog.GetPath()))) return;
+  if (replaced > 0 && !AskYesNo(FormatText(IDS_EXPORT_ALL_REPLACES, dialog.GetPath(), replaced))) return;
 
   ExportAllOutcome outcome;
   {

@@ -112,8 +112,7 @@ constexpr StringResource kStringTable[] = {
     {IDS_STAGED_MARK, "%s  \u25CF"},
     {IDS_SHOW_STAGED, "Show the staged replacement"},
     {IDS_EXPORT_ALL_REPLACES,
-     "%d files in %s have the names Export all gives its files and would be replaced. "
-     "Replace them?"},
+     "%s already holds %d of the files Export all writes; they would be replaced. Replace them?"},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},

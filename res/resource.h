@@ -101,7 +101,7 @@ inline constexpr unsigned IDS_IMPORT_REFUSED = 167;    // %s file name, %s why
 inline constexpr unsigned IDS_IMPORT_NONE_FOUND = 168; // %s folder
 inline constexpr unsigned IDS_STAGED_MARK = 169;       // %s texture name
 inline constexpr unsigned IDS_SHOW_STAGED = 170;
-inline constexpr unsigned IDS_EXPORT_ALL_REPLACES = 171;  // %d files, %s folder
+inline constexpr unsigned IDS_EXPORT_ALL_REPLACES = 171;  // %s folder, %d files
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).

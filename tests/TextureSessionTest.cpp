@@ -300,5 +300,43 @@ TEST_F(Session, ASaveWithNothingStagedOpensNoFile) {
   EXPECT_FALSE(std::filesystem::exists(zqm));
 }
 
+// Export all names each texture NNN_NAME.bmp; a folder of edits is taken
+// back by those names whatever their letters' case, the later of a .bmp
+// and a .png for one row being the edit, and nothing else in the folder.
+TEST_F(Session, AFoldersImagesAreFoundByTheNamesExportAllGivesThem) {
+  m_session.Open(Zqm("t.zqm", {{4, 2, "abcdefgh", "wall"}, {4, 2, "ijklmnop", "wall"}, {4, 2, "qrstuvwx", "a/b"}}));
+  const auto out = m_dir / "out";
+  EXPECT_EQ(m_session.ExportAll(out, ExportFormat::bmp).refusal, ExportRefusal::none);
+  for (const char* name : {"000_wall.bmp", "001_wall.bmp", "002_a_b.bmp"}) {
+    EXPECT_TRUE(std::filesystem::exists(out / name)) << name;
+  }
+  const auto later = std::filesystem::last_write_time(out / "001_wall.bmp") + std::chrono::seconds(5);
+  WriteFileBytes(out / "001_WALL.PNG", "not an image");
+  std::filesystem::last_write_time(out / "001_WALL.PNG", later);
+  WriteFileBytes(out / "000_wall.png", "an older edit");
+  std::filesystem::last_write_time(out / "000_wall.png", later - std::chrono::seconds(60));
+  for (const char* name : {"003_wall.bmp", "02_a_b.bmp", "000_wall.bmp.old", "000_wall.gif", "wall.bmp", "000_walls.bmp"}) {
+    WriteFileBytes(out / name, "x");
+  }
+  std::filesystem::create_directory(out / "002_a_b.png");
+
+  const std::vector<FolderImage> found = m_session.FindRowImages(out);
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0].path, out / "000_wall.bmp");
+  EXPECT_EQ(found[1].path, out / "001_WALL.PNG");
+  EXPECT_EQ(found[2].path, out / "002_a_b.bmp");
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(found[static_cast<std::size_t>(row)].row, row);
+
+  // The one that is not an image is named and refused; the others are staged.
+  const BatchStaging staged = m_session.StageImages(found);
+  EXPECT_EQ(staged.staged, (std::vector<int>{0, 2}));
+  ASSERT_EQ(staged.refused.size(), 1u);
+  EXPECT_EQ(staged.refused[0].image.row, 1);
+  EXPECT_FALSE(staged.refused[0].text.empty());
+  EXPECT_EQ(m_session.StagedCount(), 2);
+
+  EXPECT_THROW(m_session.FindRowImages(m_dir / "missing"), CFileException);
+}
+
 }  // namespace
 }  // namespace skinloft

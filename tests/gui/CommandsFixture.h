@@ -50,6 +50,11 @@ class Commands : public testing::Test {
     wxCommandEvent click(wxEVT_BUTTON, id);
     m_dialog.ProcessWindowEvent(click);
   }
+  // A command of one of the dialog's menus.
+  void MenuCommand(int id) {
+    wxCommandEvent choice(wxEVT_MENU, id);
+    m_dialog.ProcessWindowEvent(choice);
+  }
   void Open(const std::filesystem::path& path) { ChooseFile(IDC_OPEN, path); }
   // As a user's click on a line does it: selection, then the notification.
   void Select(int row) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/dirdlg.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
@@ -127,6 +128,38 @@ class ExpectQuestion : public wxExpectModalBase<wxMessageDialog, ExpectQuestion>
   wxString m_message;
   const wxWindow* m_owner;
   int m_answer;
+};
+
+// A message box of any text, whose text is kept in message for the test
+// to look at; answered with OK.
+class CaptureMessageBox : public wxExpectModalBase<wxMessageDialog, CaptureMessageBox> {
+ public:
+  explicit CaptureMessageBox(wxString& message) : m_message(message) {}
+
+ protected:
+  int OnInvoked(wxMessageDialog* box) const override {
+    m_message = box->GetMessage();
+    return wxID_OK;
+  }
+
+ private:
+  wxString& m_message;
+};
+
+// A folder dialog, answered with folder (or cancelled when it is empty).
+class ExpectFolder : public wxExpectModalBase<wxDirDialog, ExpectFolder> {
+ public:
+  explicit ExpectFolder(wxString folder) : m_folder(std::move(folder)) {}
+
+ protected:
+  int OnInvoked(wxDirDialog* dialog) const override {
+    if (m_folder.empty()) return wxID_CANCEL;
+    dialog->SetPath(m_folder);
+    return wxID_OK;
+  }
+
+ private:
+  wxString m_folder;
 };
 
 }  // namespace skinloft::test
