@@ -141,6 +141,10 @@ class CFile {
   CFile& operator=(const CFile&) = delete;
 
   void Open(const std::filesystem::path& path, unsigned openFlags);
+  // Opens a new, empty file for reading and writing in the system's folder
+  // for temporary files, that no other program can open by its name and
+  // that is gone once closed (or once the program ends, however it ends).
+  void OpenScratch();
   bool IsOpen() const;
 
   // Returns the new position. A position past the end is allowed; one before

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
 
@@ -133,6 +134,20 @@ void CFile::Open(const std::filesystem::path& path, unsigned openFlags) {
     throw;
   }
   m_path = std::move(resolved);
+  m_fd = fd;
+}
+
+void CFile::OpenScratch() {
+  if (IsOpen()) Close();
+  std::error_code noFolder;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(noFolder);
+  if (noFolder) folder = "/tmp";
+  std::string name = (folder / "skinloft-XXXXXX").string();
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) throw CFileException(CauseFromOsError(errno), errno, folder);
+  // Removed at once: the open descriptor keeps the file until it is closed.
+  ::unlink(name.c_str());
+  m_path = name;
   m_fd = fd;
 }
 

@@ -187,6 +187,30 @@ void CFile::Open(const std::filesystem::path& path, unsigned openFlags) {
   m_handle = file.Release();
 }
 
+void CFile::OpenScratch() {
+  if (IsOpen()) Close();
+  wchar_t folder[MAX_PATH + 1] = {};
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) throw CFileException(CFileException::badPath, static_cast<long>(::GetLastError()), {});
+  wchar_t name[MAX_PATH] = {};
+  // Makes the file, with a name no other file has.
+  if (::GetTempFileNameW(folder, L"skl", 0, name) == 0) {
+    throw CFileException(CauseFromOsError(static_cast<long>(::GetLastError())), static_cast<long>(::GetLastError()),
+                         std::filesystem::path(folder));
+  }
+  // Opened without sharing, and removed by the system when the handle goes.
+  HANDLE file = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    ::DeleteFileW(name);
+    throw CFileException(CauseFromOsError(static_cast<long>(error)), static_cast<long>(error),
+                         std::filesystem::path(name));
+  }
+  m_path = name;
+  m_handle = file;
+}
+
 std::uint64_t CFile::Seek(std::int64_t offset, SeekPosition from) {
   std::int64_t base = 0;
   if (from == current) base = static_cast<std::int64_t>(GetPosition());

@@ -124,6 +124,12 @@ PreviewRaster TextureSession::ReadPreview(int row, RasterRect visible) const {
   return raster;
 }
 
+std::unique_ptr<StagedPicture> TextureSession::StagedPictureOf(int row) const {
+  const TextureEntry& entry = HeldRow(row);
+  if (!entry.replace) return nullptr;
+  return std::make_unique<StagedPicture>(m_path, entry);
+}
+
 ExportRefusal TextureSession::Export(int row, const std::filesystem::path& target,
                                      unsigned targetFlags) const {
   return Export(row, target, ExportFormatFor(target), targetFlags);

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "PreviewRaster.h"
 #include "ReplacementCheck.h"
 #include "SaveJournal.h"
+#include "StagedPicture.h"
 #include "TextureDirectory.h"
 #include "TextureExport.h"
 #include "WriteBack.h"
@@ -116,6 +118,11 @@ class TextureSession {
 
   // The colours of the visible part of a texture, read from the open file.
   PreviewRaster ReadPreview(int row, RasterRect visible) const;
+
+  // What Save would write into the row's texture, read with the
+  // write-back's own rules, for the preview; none when nothing is staged
+  // for the row.
+  std::unique_ptr<StagedPicture> StagedPictureOf(int row) const;
 
   // Refuses, before any file is opened, a texture the target's format cannot
   // describe and a target that is the open ZQM file; otherwise writes the

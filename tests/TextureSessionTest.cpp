@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "BitmapBuilder.h"
@@ -336,6 +337,47 @@ TEST_F(Session, AFoldersImagesAreFoundByTheNamesExportAllGivesThem) {
   EXPECT_EQ(m_session.StagedCount(), 2);
 
   EXPECT_THROW(m_session.FindRowImages(m_dir / "missing"), CFileException);
+}
+
+// The preview of a staged row shows what Save then writes, a conversion
+// into the texture's palette included, before anything is written; its
+// scratch file leaves nothing behind in the temporary folder.
+TEST_F(Session, TheStagedPictureIsWhatSaveWrites) {
+  const auto zqm = OpenWithRowsZeroAndTwoStaged("HGFEDCBA");
+  EXPECT_EQ(m_session.StagedPictureOf(1), nullptr);
+  Bytes colours;  // 2 x 2 pixels of 3 bytes, rows of 8 bytes with padding
+  for (int k = 0; k < 4; ++k) colours += Bytes{static_cast<char>(k * 60), static_cast<char>(255 - k * 60), 'x'};
+  colours.insert(6, 2, '\0');
+  colours.insert(14, 2, '\0');
+  ASSERT_EQ(m_session.Stage(1, File("rgb.bmp", BitmapBuilder(2, 2).BitCount(24).Rows(colours).Build()),
+                            Conversion{PaletteChoice::keep, false, -1})
+                .fit,
+            BitmapFit::fits);
+
+  const test::TempDir scratch;
+#ifndef _WIN32
+  ASSERT_EQ(::setenv("TMPDIR", scratch.path().c_str(), 1), 0);
+#endif
+  const RasterRect all{0, 0, 4, 2};
+  std::vector<PreviewRaster> staged;
+  for (int row = 0; row < 3; ++row) {
+    const auto picture = m_session.StagedPictureOf(row);
+    ASSERT_NE(picture, nullptr) << row;
+    staged.push_back(picture->Read(all));
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+  }
+#ifndef _WIN32
+  ::unsetenv("TMPDIR");
+#endif
+  EXPECT_EQ(ReadFileBytes(zqm), before);  // nothing written yet
+
+  ASSERT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
+  for (int row = 0; row < 3; ++row) {
+    const PreviewRaster saved = m_session.ReadPreview(row, all);
+    EXPECT_EQ(staged[static_cast<std::size_t>(row)].pixels, saved.pixels) << row;
+  }
+  m_session.ClearStaging(1);
+  EXPECT_EQ(m_session.StagedPictureOf(1), nullptr);
 }
 
 }  // namespace
