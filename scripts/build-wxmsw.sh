@@ -23,11 +23,12 @@ log() { echo "build-wxmsw: $*" >&2; }
 # variant (accessibility and ActiveX need them), menubar (for menus), intl
 # (an include it needs), and the check box, radio button, choice and tree
 # controls that its file dialog's code refers to. Drag and drop, spin
-# controls and scroll bars are for the dialog's image and zoom features.
+# controls and scroll bars are for the dialog's image and zoom features,
+# the folder dialog for the list's Export all and Import all.
 options=(
   --host="$triplet" --disable-shared --disable-all-features --disable-debug_info
   --enable-button --enable-listbox --enable-textctrl --enable-stattext
-  --enable-statbox --enable-statbmp --enable-filedlg --enable-msgdlg --enable-menus
+  --enable-statbox --enable-statbmp --enable-filedlg --enable-dirdlg --enable-msgdlg --enable-menus
   --enable-menubar --enable-tooltips --enable-image --enable-ico_cur --enable-cmdline
   --enable-timer --enable-uiactionsim --enable-variant --enable-intl --enable-checkbox
   --enable-radiobtn --enable-choice --enable-treectrl --enable-filesystem --enable-file
