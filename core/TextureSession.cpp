@@ -405,8 +405,10 @@ std::string TextureSession::SaveOutcomeText(const SaveOutcome& outcome) const {
       return FormatResourceString(IDS_ZQM_TOUCHED, {PathText(m_path)});
     case SaveOutcome::noPlaceForJournal:
       return FormatResourceString(IDS_NO_PLACE_FOR_JOURNAL, {PathText(m_path), PathText(m_path.parent_path())});
-    case SaveOutcome::journalOfAnotherFile:
-      return OpenOutcomeText(m_path, {OpenOutcome::journalOfAnotherFile});
+    case SaveOutcome::journalOfAnotherFile: {
+      const std::string journal = PathText(JournalPathFor(m_path));
+      return FormatResourceString(IDS_JOURNAL_OF_ANOTHER_FILE_AT_SAVE, {PathText(m_path), journal, journal});
+    }
     case SaveOutcome::bitmapRefused: {
       const TextureEntry& entry = HeldRow(outcome.row);
       return FormatResourceString(IDS_SAVE_BITMAP_CHANGED, {PathText(entry.replacementPath), NameAsUtf8(entry.name),

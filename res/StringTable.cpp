@@ -98,6 +98,12 @@ constexpr StringResource kStringTable[] = {
      "next opened."},
     {IDS_SAVE_UNPROTECTED_STOPPED,
      "The save had no journal: %s may hold the textures it reached in part."},
+    {IDS_JOURNAL_OF_ANOTHER_FILE_AT_SAVE,
+     "Nothing was saved in %s: beside it lies %s, the journal of an interrupted save, but "
+     "of another file. It cannot put this file back, and this file is not written while "
+     "it lies there. If the journal came with a copy of its own file, move the two "
+     "together and open that file: it is put back. If it is not needed, delete %s "
+     "and save again."},
     {IDS_OPEN_FILE_TITLE, "Open File"},
     {IDS_SAVE_FILE_TITLE, "Save File"},
     {IDS_CLEAR_TIP, "Clear the staged replacement of this texture"},

@@ -89,6 +89,7 @@ inline constexpr unsigned IDS_NO_PLACE_FOR_JOURNAL = 140;     // %s ZQM file, %s
 inline constexpr unsigned IDS_SAVE_UNPROTECTED = 141;
 inline constexpr unsigned IDS_SAVE_NOT_PUT_BACK = 142;        // %s ZQM file
 inline constexpr unsigned IDS_SAVE_UNPROTECTED_STOPPED = 143; // %s ZQM file
+inline constexpr unsigned IDS_JOURNAL_OF_ANOTHER_FILE_AT_SAVE = 144;  // %s ZQM file, %s journal, %s journal
 
 inline constexpr unsigned IDS_OPEN_FILE_TITLE = 160;
 inline constexpr unsigned IDS_SAVE_FILE_TITLE = 161;

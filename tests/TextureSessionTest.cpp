@@ -380,5 +380,27 @@ TEST_F(Session, TheStagedPictureIsWhatSaveWrites) {
   EXPECT_EQ(m_session.StagedPictureOf(1), nullptr);
 }
 
+// A journal of another file that appears beside the file after it was
+// opened (a copy brought in with its journal) stops Save with nothing
+// written, and the text says so rather than that the file was not opened.
+TEST_F(Session, AJournalOfAnotherFileAtSaveWritesNothing) {
+  const auto zqm = OpenWithRowsZeroAndTwoStaged();
+  const auto other = Zqm("other.zqm", kThree);
+  {
+    CFile file(other, CFile::modeReadWrite);
+    const std::vector<JournalRegion> regions = {{ZqmBuilder(kThree).DataOffset(0), 768 + 8}};
+    auto journal = SaveJournal::Begin(file, regions);
+    ASSERT_TRUE(journal);
+  }
+  std::filesystem::rename(JournalPathFor(other), JournalPathFor(zqm));
+
+  const SaveOutcome outcome = m_session.Save(ChangedFile::ask);
+  EXPECT_EQ(outcome.kind, SaveOutcome::journalOfAnotherFile);
+  EXPECT_TRUE(m_session.SaveOutcomeText(outcome).starts_with("Nothing was saved in " + zqm.string() + ": beside it lies"))
+      << m_session.SaveOutcomeText(outcome);
+  EXPECT_EQ(ReadFileBytes(zqm), before);
+  EXPECT_TRUE(std::filesystem::exists(JournalPathFor(zqm)));
+}
+
 }  // namespace
 }  // namespace skinloft
