@@ -207,7 +207,10 @@ void CTextureToolDlg::ShowNoRow() {
 }
 
 void CTextureToolDlg::DrawTexturePreview(int row) {
-  m_previewArea->ShowPicture(m_session.ReadPreview(row, m_previewArea->VisibleTexels()));
+  const TextureEntry& entry = m_session.Textures().entries[row];
+  m_previewArea->ShowTexture(entry.width, entry.height, [this, row](RasterRect visible, std::int32_t step) {
+    return m_session.ReadPreview(row, visible, step);
+  });
 }
 
 bool CTextureToolDlg::RefuseUnlessCurrentRowIsOpen() {

@@ -98,6 +98,11 @@ constexpr StringResource kStringTable[] = {
      "next opened."},
     {IDS_SAVE_UNPROTECTED_STOPPED,
      "The save had no journal: %s may hold the textures it reached in part."},
+    {IDS_ZOOM_ACTUAL, "1:1"},
+    {IDS_ZOOM_2X, "2\xC3\x97"},  // 2×
+    {IDS_ZOOM_4X, "4\xC3\x97"},
+    {IDS_ZOOM_8X, "8\xC3\x97"},
+    {IDS_ZOOM_FIT, "Fit"},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},

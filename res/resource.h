@@ -30,6 +30,13 @@ inline constexpr int IDC_EXPORT = 1013;
 inline constexpr int IDC_ABOUT = 1014;
 inline constexpr int IDC_PREVIEW = 1029;
 inline constexpr int IDC_STATIC = -1;  // a control without a number
+// The zoom commands of the preview's context menu, each numbered as its
+// label (IDS_ZOOM_...). The preview takes these numbers before its owner.
+inline constexpr int IDM_ZOOM_ACTUAL = 150;
+inline constexpr int IDM_ZOOM_2X = 151;
+inline constexpr int IDM_ZOOM_4X = 152;
+inline constexpr int IDM_ZOOM_8X = 153;
+inline constexpr int IDM_ZOOM_FIT = 154;
 inline constexpr int ID_HELP = 57670;  // the help command, sent by F1
 
 // Strings of the program's own.
@@ -86,6 +93,12 @@ inline constexpr unsigned IDS_NO_PLACE_FOR_JOURNAL = 140;     // %s ZQM file, %s
 inline constexpr unsigned IDS_SAVE_UNPROTECTED = 141;
 inline constexpr unsigned IDS_SAVE_NOT_PUT_BACK = 142;        // %s ZQM file
 inline constexpr unsigned IDS_SAVE_UNPROTECTED_STOPPED = 143; // %s ZQM file
+// The zoom items of the preview's context menu.
+inline constexpr unsigned IDS_ZOOM_ACTUAL = 150;
+inline constexpr unsigned IDS_ZOOM_2X = 151;
+inline constexpr unsigned IDS_ZOOM_4X = 152;
+inline constexpr unsigned IDS_ZOOM_8X = 153;
+inline constexpr unsigned IDS_ZOOM_FIT = 154;
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).
