@@ -2,15 +2,29 @@
 
 #include <wx/dcclient.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <bit>
+#include <utility>
+
+#include "Text.h"
+#include "resource.h"
 
 namespace skinloft {
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CPreviewArea, wxWindow)
   EVT_PAINT(CPreviewArea::OnPaint)
+  EVT_LEFT_DOWN(CPreviewArea::OnLeftDown)
+  EVT_MOTION(CPreviewArea::OnMotion)
+  EVT_LEFT_UP(CPreviewArea::OnLeftUp)
+  EVT_MOUSE_CAPTURE_LOST(CPreviewArea::OnCaptureLost)
+  EVT_MOUSEWHEEL(CPreviewArea::OnMouseWheel)
+  EVT_CHAR(CPreviewArea::OnChar)
+  EVT_CONTEXT_MENU(CPreviewArea::OnContextMenu)
+  EVT_MENU_RANGE(IDM_ZOOM_ACTUAL, IDM_ZOOM_FIT, CPreviewArea::OnZoomItem)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -19,6 +33,21 @@ namespace {
 // Texture pixels start at (1, 1) inside the edge: column 0 and row 0
 // stay blank.
 constexpr int kMargin = 1;
+
+// The largest zoom + and the wheel reach; Fit may go further for a tiny
+// texture.
+constexpr int kMaxMagnify = 64;
+
+constexpr int kFit = 0;
+struct ZoomItem {
+  int command;
+  unsigned label;
+  int magnify;  // or kFit
+};
+constexpr ZoomItem kZoomItems[] = {
+    {IDM_ZOOM_ACTUAL, IDS_ZOOM_ACTUAL, 1}, {IDM_ZOOM_2X, IDS_ZOOM_2X, 2}, {IDM_ZOOM_4X, IDS_ZOOM_4X, 4},
+    {IDM_ZOOM_8X, IDS_ZOOM_8X, 8},         {IDM_ZOOM_FIT, IDS_ZOOM_FIT, kFit},
+};
 
 // Two lines on each side, dark above and to the left, light below and to
 // the right, as a window sunk into the dialog.
@@ -39,6 +68,27 @@ void DrawSunkenEdge(wxDC& dc, const wxSize& size) {
   line(wxSYS_COLOUR_3DLIGHT, right - 1, 1, right - 1, bottom - 1);
 }
 
+// The screen pixels of raster magnified magnify times, less its first
+// phase.x columns and phase.y rows, size of them at most. Each screen pixel
+// takes the colour of the texture pixel it lies on, with no smoothing, so
+// that texture pixels stay sharp squares.
+wxBitmap MagnifiedPicture(const PreviewRaster& raster, int magnify, wxPoint phase, wxSize size) {
+  const auto width = static_cast<int>(std::min<std::int64_t>(size.x, std::int64_t{raster.columns} * magnify - phase.x));
+  const auto height = static_cast<int>(std::min<std::int64_t>(size.y, std::int64_t{raster.rows} * magnify - phase.y));
+  if (width <= 0 || height <= 0) return wxBitmap();
+  wxImage image(width, height, false);
+  unsigned char* rgb = image.GetData();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgb& pixel = raster.At((phase.x + x) / magnify, (phase.y + y) / magnify);
+      *rgb++ = pixel.red;
+      *rgb++ = pixel.green;
+      *rgb++ = pixel.blue;
+    }
+  }
+  return wxBitmap(image);
+}
+
 }  // namespace
 
 CPreviewArea::CPreviewArea(wxWindow* parent, wxWindowID id, const wxPoint& position,
@@ -47,32 +97,147 @@ CPreviewArea::CPreviewArea(wxWindow* parent, wxWindowID id, const wxPoint& posit
   SetBackgroundColour(parent->GetBackgroundColour());
 }
 
-RasterRect CPreviewArea::VisibleTexels() const {
-  const wxSize inside = GetClientSize() - wxSize(2 * kEdge, 2 * kEdge);
-  return {0, 0, std::max(inside.x - kMargin, 0), std::max(inside.y - kMargin, 0)};
-}
-
-void CPreviewArea::ShowPicture(const PreviewRaster& raster) {
-  m_picture = wxBitmap();
-  if (raster.columns > 0 && raster.rows > 0) {
-    wxImage image(raster.columns, raster.rows, false);
-    unsigned char* rgb = image.GetData();
-    for (const Rgb& pixel : raster.pixels) {
-      *rgb++ = pixel.red;
-      *rgb++ = pixel.green;
-      *rgb++ = pixel.blue;
-    }
-    m_picture = wxBitmap(image);
-  }
-  Refresh();
+void CPreviewArea::ShowTexture(std::int32_t width, std::int32_t height, RasterSource source) {
+  m_width = width;
+  m_height = height;
+  m_source = std::move(source);
+  m_offset = {};
+  if (m_fit) m_zoom = FitZoom();
+  ReadPicture();
 }
 
 void CPreviewArea::Clear() {
   // The area keeps its picture and paints it whenever asked, so a refresh is
   // all it takes; painting here at once (Update) would be lost under GTK 3,
   // which only keeps what is drawn during its own frame.
+  m_width = 0;
+  m_height = 0;
+  m_source = nullptr;
+  m_offset = {};
   m_picture = wxBitmap();
   Refresh();
+}
+
+void CPreviewArea::SetOwnerMenuItems(MenuItems addItems) { m_ownerMenuItems = std::move(addItems); }
+
+// The part of the area inside the edge, less the blank first column and row.
+wxSize CPreviewArea::ViewSize() const {
+  const wxSize inside = GetClientSize() - wxSize(2 * kEdge + kMargin, 2 * kEdge + kMargin);
+  return {std::max(inside.x, 0), std::max(inside.y, 0)};
+}
+
+CPreviewArea::PicturePoint CPreviewArea::PictureSize(Zoom zoom) const {
+  const auto scaled = [zoom](std::int32_t side) -> std::int64_t {
+    if (side <= 0) return 0;
+    return (std::int64_t{side} * zoom.magnify + zoom.shrink - 1) / zoom.shrink;
+  };
+  return {scaled(m_width), scaled(m_height)};
+}
+
+// A picture larger than the view covers it whole: no blank beyond the
+// texture's right or bottom edge. A smaller one stays at the top-left.
+CPreviewArea::PicturePoint CPreviewArea::Clamped(PicturePoint offset) const {
+  const PicturePoint picture = PictureSize(m_zoom);
+  const wxSize view = ViewSize();
+  const auto clamp = [](std::int64_t at, std::int64_t picture, int view) {
+    return std::clamp<std::int64_t>(at, 0, std::max<std::int64_t>(picture - view, 0));
+  };
+  return {clamp(offset.x, picture.x, view.x), clamp(offset.y, picture.y, view.y)};
+}
+
+// The largest whole zoom at which the texture fits the view, or else the
+// smallest whole shrink.
+CPreviewArea::Zoom CPreviewArea::FitZoom() const {
+  const wxSize view = ViewSize();
+  if (m_width <= 0 || m_height <= 0 || view.x <= 0 || view.y <= 0) return {};
+  if (m_width <= view.x && m_height <= view.y) return {std::min(view.x / m_width, view.y / m_height), 1};
+  const std::int64_t across = (std::int64_t{m_width} + view.x - 1) / view.x;
+  const std::int64_t down = (std::int64_t{m_height} + view.y - 1) / view.y;
+  return {1, static_cast<int>(std::max(across, down))};
+}
+
+// Powers of two: 1:1, 2x, 4x, ... up to kMaxMagnify, and back down through
+// every 2nd, 4th, ... pixel. A zoom Fit chose goes to the next of them.
+CPreviewArea::Zoom CPreviewArea::ZoomedIn(Zoom zoom) const {
+  if (zoom.shrink > 1) return {1, static_cast<int>(std::bit_floor(static_cast<unsigned>(zoom.shrink - 1)))};
+  const int magnify = 2 * static_cast<int>(std::bit_floor(static_cast<unsigned>(zoom.magnify)));
+  return magnify <= kMaxMagnify ? Zoom{magnify, 1} : zoom;
+}
+
+// Below 1:1 only as far as it takes to see the whole texture: smaller
+// shows nothing more.
+CPreviewArea::Zoom CPreviewArea::ZoomedOut(Zoom zoom) const {
+  if (zoom.magnify > 1) return {static_cast<int>(std::bit_ceil(static_cast<unsigned>(zoom.magnify))) / 2, 1};
+  const PicturePoint picture = PictureSize(zoom);
+  const wxSize view = ViewSize();
+  if (picture.x <= view.x && picture.y <= view.y) return zoom;
+  const std::int64_t shrink = 2 * std::int64_t{std::bit_floor(static_cast<unsigned>(zoom.shrink))};
+  return {1, static_cast<int>(std::min<std::int64_t>(shrink, std::max(m_width, m_height)))};
+}
+
+// The texture pixel at the view's top-left stays there, so an unpanned
+// texture keeps its top-left pixel at (1, 1) at every zoom.
+void CPreviewArea::SetZoom(Zoom zoom, bool fit) {
+  m_fit = fit;
+  if (zoom == m_zoom) return;
+  const auto rescaled = [this, zoom](std::int64_t at) {
+    return at * m_zoom.shrink * zoom.magnify / (std::int64_t{m_zoom.magnify} * zoom.shrink);
+  };
+  const PicturePoint offset{rescaled(m_offset.x), rescaled(m_offset.y)};
+  m_zoom = zoom;
+  m_offset = Clamped(offset);
+  ReadPicture();
+}
+
+// A step that changes nothing (at the largest zoom, or with the whole
+// texture in view) leaves Fit on for the next texture.
+void CPreviewArea::StepZoom(Zoom zoom) {
+  if (zoom != m_zoom) SetZoom(zoom, false);
+}
+
+void CPreviewArea::PanTo(PicturePoint offset) {
+  const PicturePoint clamped = Clamped(offset);
+  if (clamped == m_offset) return;
+  m_offset = clamped;
+  ReadPicture();
+}
+
+void CPreviewArea::PanBy(int x, int y) { PanTo({m_offset.x + x, m_offset.y + y}); }
+
+// The part of the view the picture covers from the offset on.
+wxSize CPreviewArea::ShownSize() const {
+  const wxSize view = ViewSize();
+  const PicturePoint picture = PictureSize(m_zoom);
+  return {static_cast<int>(std::min<std::int64_t>(view.x, picture.x - m_offset.x)),
+          static_cast<int>(std::min<std::int64_t>(view.y, picture.y - m_offset.y))};
+}
+
+// The texture pixels whose samples cover shown screen pixels from the
+// offset on: sample i is texture pixel i * shrink, and at a zoom above 1:1
+// it covers magnify screen pixels, the first of them maybe cut by the pan.
+RasterRect CPreviewArea::TexelsShown(wxSize shown) const {
+  const int magnify = m_zoom.magnify;
+  const std::int64_t shrink = m_zoom.shrink;
+  const PicturePoint first{m_offset.x / magnify, m_offset.y / magnify};
+  const PicturePoint last{(m_offset.x + shown.x - 1) / magnify, (m_offset.y + shown.y - 1) / magnify};
+  return {static_cast<std::int32_t>(first.x * shrink), static_cast<std::int32_t>(first.y * shrink),
+          static_cast<std::int32_t>((last.x - first.x) * shrink + 1),
+          static_cast<std::int32_t>((last.y - first.y) * shrink + 1)};
+}
+
+// Reads the samples the view shows and keeps their picture.
+void CPreviewArea::ReadPicture() {
+  m_picture = wxBitmap();
+  Refresh();
+  const wxSize shown = ShownSize();
+  if (!m_source || shown.x <= 0 || shown.y <= 0) return;
+  const int magnify = m_zoom.magnify;
+  const wxPoint phase(static_cast<int>(m_offset.x % magnify), static_cast<int>(m_offset.y % magnify));
+  // Without a source until the read has succeeded: a failure is reported
+  // once, not again at every later turn of the wheel.
+  RasterSource source = std::exchange(m_source, nullptr);
+  m_picture = MagnifiedPicture(source(TexelsShown(shown), m_zoom.shrink), magnify, phase, shown);
+  m_source = std::move(source);
 }
 
 void CPreviewArea::OnPaint(wxPaintEvent&) {
@@ -87,6 +252,91 @@ void CPreviewArea::OnPaint(wxPaintEvent&) {
     dc.DestroyClippingRegion();
   }
   DrawSunkenEdge(dc, size);
+}
+
+void CPreviewArea::OnLeftDown(wxMouseEvent& event) {
+  SetFocus();
+  m_dragStart = event.GetPosition();
+  m_dragStartOffset = m_offset;
+  if (!HasCapture()) CaptureMouse();
+}
+
+// The picture follows the pointer while the button is down.
+void CPreviewArea::OnMotion(wxMouseEvent& event) {
+  if (!HasCapture()) return;
+  const wxPoint moved = event.GetPosition() - m_dragStart;
+  PanTo({m_dragStartOffset.x - moved.x, m_dragStartOffset.y - moved.y});
+}
+
+void CPreviewArea::OnLeftUp(wxMouseEvent&) {
+  if (HasCapture()) ReleaseMouse();
+}
+
+// Another window took the pointer: the drag is over, and the capture with it.
+void CPreviewArea::OnCaptureLost(wxMouseCaptureLostEvent&) {}
+
+// Ctrl + wheel zooms a step a notch, the wheel alone pans down and up,
+// Shift + wheel (or a wheel that turns sideways) across. A touchpad's finer
+// turns pan in proportion and add up to a notch to zoom.
+void CPreviewArea::OnMouseWheel(wxMouseEvent& event) {
+  const int notch = std::max(event.GetWheelDelta(), 1);
+  if (event.ControlDown() && event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL) {
+    m_zoomRotation += event.GetWheelRotation();
+    Zoom zoom = m_zoom;
+    for (; m_zoomRotation >= notch; m_zoomRotation -= notch) zoom = ZoomedIn(zoom);
+    for (; m_zoomRotation <= -notch; m_zoomRotation += notch) zoom = ZoomedOut(zoom);
+    StepZoom(zoom);
+    return;
+  }
+  const int pixels =
+      event.GetWheelRotation() * std::max(event.GetLinesPerAction(), 1) * kWheelLinePixels / notch;
+  if (event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL) {
+    PanBy(pixels, 0);
+  } else if (event.ShiftDown()) {
+    PanBy(-pixels, 0);
+  } else {
+    PanBy(0, -pixels);
+  }
+}
+
+void CPreviewArea::OnChar(wxKeyEvent& event) {
+  switch (event.GetKeyCode()) {
+    case '+':
+    case WXK_NUMPAD_ADD:
+      StepZoom(ZoomedIn(m_zoom));
+      break;
+    case '-':
+    case WXK_NUMPAD_SUBTRACT:
+      StepZoom(ZoomedOut(m_zoom));
+      break;
+    case '0':
+    case WXK_NUMPAD0:
+      SetZoom({}, false);
+      break;
+    default:
+      event.Skip();
+  }
+}
+
+// The zoom items, the current one checked, then the owner's.
+void CPreviewArea::OnContextMenu(wxContextMenuEvent&) {
+  wxMenu menu;
+  for (const ZoomItem& item : kZoomItems) {
+    menu.AppendCheckItem(item.command, LoadText(item.label));
+    menu.Check(item.command, item.magnify == kFit ? m_fit : !m_fit && m_zoom == Zoom{item.magnify, 1});
+  }
+  if (m_ownerMenuItems) m_ownerMenuItems(menu);
+  PopupMenu(&menu);
+}
+
+void CPreviewArea::OnZoomItem(wxCommandEvent& event) {
+  const auto item = std::find_if(std::begin(kZoomItems), std::end(kZoomItems),
+                                 [&event](const ZoomItem& zoom) { return zoom.command == event.GetId(); });
+  if (item->magnify == kFit) {
+    SetZoom(FitZoom(), true);
+  } else {
+    SetZoom({item->magnify, 1}, false);
+  }
 }
 
 }  // namespace skinloft

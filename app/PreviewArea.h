@@ -1,7 +1,18 @@
-// The preview area: a sunken frame in which a texture is shown at its true
-// size, its top-left pixel at (1, 1) of the area inside the edge. The area
-// keeps the picture it shows, so that it survives being covered and
-// uncovered; only a new picture or Clear() replaces it.
+// The preview area: a sunken frame in which a texture is shown, at its true
+// size until the user zooms, its top-left pixel at (1, 1) of the area inside
+// the edge until the user pans.
+//
+// Zoom: Ctrl + mouse wheel, the keys + - 0 once the area was clicked, and
+// its context menu (1:1, 2x, 4x, 8x, Fit). Zooming in shows each texture
+// pixel as a square of screen pixels, zooming out below 1:1 every 2nd, 4th,
+// ... pixel; never smoothed, so pixels stay crisp. Pan: dragging with the
+// left button, the mouse wheel (Shift + wheel across), within the texture.
+//
+// The area keeps only the picture of what it shows, so that it survives
+// being covered and uncovered. It reads that picture through its owner's
+// source whenever the view changes (a new texture, a zoom, a pan), never
+// while painting: a failed read leaves the handler that changed the view
+// and is reported once.
 //
 // The area draws its sunken edge itself, two pixels wide on every side:
 // themed frames (GTK's have rounded corners) would cover the picture's
@@ -11,30 +22,93 @@
 #include <wx/bitmap.h>
 #include <wx/window.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "PreviewRaster.h"
+
+class wxMenu;
 
 namespace skinloft {
 
 class CPreviewArea : public wxWindow {
  public:
+  // The texture's pixels of visible, every step-th across and down, as
+  // ReadPreviewRaster gives them.
+  using RasterSource = std::function<PreviewRaster(RasterRect visible, std::int32_t step)>;
+  // Adds the owner's items to the context menu, after the zoom items. Their
+  // commands go on to the owner; the zoom commands (IDM_ZOOM_...) are the
+  // area's.
+  using MenuItems = std::function<void(wxMenu& menu)>;
+
   CPreviewArea(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
 
-  bool AcceptsFocus() const override { return false; }
+  // A click gives the area the focus, for the zoom keys; Tab passes it by.
+  bool AcceptsFocusFromKeyboard() const override { return false; }
 
   // Width of the sunken edge; the area inside it starts at (kEdge, kEdge).
   static constexpr int kEdge = 2;
+  // Screen pixels the view pans per line of a mouse wheel's turn.
+  static constexpr int kWheelLinePixels = 16;
 
-  // The texture pixels that can be seen: the area inside the edge, less
-  // the blank first column and row.
-  RasterRect VisibleTexels() const;
-  void ShowPicture(const PreviewRaster& raster);
-  // Wipes the area.
+  // Shows a texture of width x height pixels, read through source now and
+  // whenever the view changes. The zoom stays as it was (Fit fits this
+  // texture); the view goes back to the texture's top-left.
+  void ShowTexture(std::int32_t width, std::int32_t height, RasterSource source);
+  // Wipes the area; the zoom stays for the next texture.
   void Clear();
+  void SetOwnerMenuItems(MenuItems addItems);
 
  private:
-  void OnPaint(wxPaintEvent& event);
+  // Each texture pixel covers magnify x magnify screen pixels, or each
+  // screen pixel shows every shrink-th texture pixel; one of the two is 1.
+  struct Zoom {
+    int magnify = 1;
+    int shrink = 1;
+    friend bool operator==(const Zoom&, const Zoom&) = default;
+  };
+  // A point of the whole zoomed picture, which may be far larger than an int holds.
+  struct PicturePoint {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    friend bool operator==(const PicturePoint&, const PicturePoint&) = default;
+  };
 
-  wxBitmap m_picture;
+  wxSize ViewSize() const;
+  PicturePoint PictureSize(Zoom zoom) const;
+  PicturePoint Clamped(PicturePoint offset) const;
+  Zoom FitZoom() const;
+  Zoom ZoomedIn(Zoom zoom) const;
+  Zoom ZoomedOut(Zoom zoom) const;
+  void SetZoom(Zoom zoom, bool fit);
+  void StepZoom(Zoom zoom);
+  void PanTo(PicturePoint offset);
+  void PanBy(int x, int y);
+  wxSize ShownSize() const;
+  RasterRect TexelsShown(wxSize shown) const;
+  void ReadPicture();
+
+  void OnPaint(wxPaintEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+  void OnMotion(wxMouseEvent& event);
+  void OnLeftUp(wxMouseEvent& event);
+  void OnCaptureLost(wxMouseCaptureLostEvent& event);
+  void OnMouseWheel(wxMouseEvent& event);
+  void OnChar(wxKeyEvent& event);
+  void OnContextMenu(wxContextMenuEvent& event);
+  void OnZoomItem(wxCommandEvent& event);
+
+  std::int32_t m_width = 0;
+  std::int32_t m_height = 0;
+  RasterSource m_source;  // none while nothing is shown
+  Zoom m_zoom;
+  bool m_fit = false;  // the zoom follows each texture shown
+  PicturePoint m_offset;  // the picture's point at the view's top-left
+  wxBitmap m_picture;  // what the view shows of it
+  wxPoint m_dragStart;
+  PicturePoint m_dragStartOffset;
+  int m_zoomRotation = 0;  // Ctrl + wheel turned less than a notch
+  MenuItems m_ownerMenuItems;
 
   wxDECLARE_EVENT_TABLE();
 };

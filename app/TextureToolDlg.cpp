@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,7 @@ wxBEGIN_EVENT_TABLE(CTextureToolDlg, wxDialog)
   EVT_BUTTON(IDC_EXPORT, CTextureToolDlg::OnExport)
   EVT_MENU(IDM_EXPORT_ALL, CTextureToolDlg::OnExportAll)
   EVT_MENU(IDM_IMPORT_ALL, CTextureToolDlg::OnImportAll)
+  EVT_MENU(IDM_SHOW_STAGED, CTextureToolDlg::OnShowStaged)
   EVT_BUTTON(IDC_ABOUT, CTextureToolDlg::OnAbout)
   EVT_BUTTON(wxID_OK, CTextureToolDlg::OnOK)
   EVT_BUTTON(wxID_CANCEL, CTextureToolDlg::OnCancel)
@@ -92,6 +94,7 @@ void CTextureToolDlg::OnInitDialog() {
   SetIcons(m_hIcon);
   for (int id : {IDC_SAVE, IDC_CLEAR, IDC_IMPORT, IDC_EXPORT}) FindWindow(id)->Disable();
   FindWindow(IDC_CLEAR)->SetToolTip(LoadText(IDS_CLEAR_TIP));
+  m_previewArea->SetOwnerMenuItems([this](wxMenu& menu) { AddPreviewMenuItems(menu); });
   SetDropTarget(new CFileDropTarget(*this, [this](const wxString& path) { OnFileDropped(path, DropPlace::dialog); }));
   for (wxWindow* target : {static_cast<wxWindow*>(m_previewArea), static_cast<wxWindow*>(m_replacementPathEdit)}) {
     target->SetDropTarget(
@@ -195,7 +198,6 @@ void CTextureToolDlg::ShowOpenFile(const wxString& fullPath, const wxString& fil
   for (int row = 0; row < textures.count; ++row) {
     m_textureList->Insert(DisplayText(textures.entries[row].name), static_cast<unsigned>(row));
   }
-  for (int row = 0; row < textures.count; ++row) ShowStaging(row);
   for (int id : {IDC_SAVE, IDC_CLEAR, IDC_IMPORT, IDC_EXPORT}) FindWindow(id)->Enable();
   if (textures.count > 0) {
     m_textureList->SetSelection(m_session.Current());
@@ -236,7 +238,9 @@ void CTextureToolDlg::ShowStaging(int row) {
   const wxString name = DisplayText(entry.name);
   // The stored name never changes: the mark is only on screen.
   m_textureList->SetString(static_cast<unsigned>(row), entry.replace ? FormatText(IDS_STAGED_MARK, name) : name);
-  if (row == m_session.Current()) ShowReplacementPath(FromPath(entry.replacementPath));
+  if (row != m_session.Current()) return;
+  ShowReplacementPath(FromPath(entry.replacementPath));
+  if (m_showStaged) DrawTexturePreview(row);
 }
 
 // A path longer than the box shows its end, the file's name; the whole
@@ -264,8 +268,33 @@ bool CTextureToolDlg::AskFolder(CFolderDialog& dialog) {
   return true;
 }
 
+// The texture as the file holds it or, while the user asks for it, what
+// Save will write for the row, made once and read at each zoom and pan.
 void CTextureToolDlg::DrawTexturePreview(int row) {
-  m_previewArea->ShowPicture(m_session.ReadPreview(row, m_previewArea->VisibleTexels()));
+  const TextureEntry& entry = m_session.Textures().entries[row];
+  if (m_showStaged && entry.replace) {
+    std::shared_ptr<StagedPicture> staged = m_session.StagedPictureOf(row);
+    m_previewArea->ShowTexture(entry.width, entry.height, [staged](RasterRect visible, std::int32_t step) {
+      return staged->Read(visible, step);
+    });
+    return;
+  }
+  m_previewArea->ShowTexture(entry.width, entry.height, [this, row](RasterRect visible, std::int32_t step) {
+    return m_session.ReadPreview(row, visible, step);
+  });
+}
+
+void CTextureToolDlg::AddPreviewMenuItems(wxMenu& menu) {
+  const int row = m_session.Current();
+  menu.AppendSeparator();
+  menu.AppendCheckItem(IDM_SHOW_STAGED, LoadText(IDS_SHOW_STAGED));
+  menu.Check(IDM_SHOW_STAGED, m_showStaged);
+  menu.Enable(IDM_SHOW_STAGED, m_session.HoldsRow(row) && m_session.Textures().entries[row].replace);
+}
+
+void CTextureToolDlg::OnShowStaged(wxCommandEvent&) {
+  m_showStaged = !m_showStaged;
+  if (m_session.HoldsRow(m_session.Current())) DrawTexturePreview(m_session.Current());
 }
 
 bool CTextureToolDlg::RefuseUnlessCurrentRowIsOpen() {

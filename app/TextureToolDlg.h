@@ -8,6 +8,7 @@
 #include "TextureSession.h"
 
 class wxListBox;
+class wxMenu;
 class wxStaticBox;
 class wxStaticText;
 class wxTextCtrl;
@@ -69,6 +70,8 @@ class CTextureToolDlg : public wxDialog {
   void ShowCurrentRow();
   void ShowNoRow();
   void DrawTexturePreview(int row);
+  // The dialog's items in the preview's menu: the staged view.
+  void AddPreviewMenuItems(wxMenu& menu);
   // The title as a bar of how far a command that goes row by row has got.
   void ShowProgress(int row);
   // The row's line in the list (a mark beside the name when a replacement
@@ -112,6 +115,7 @@ class CTextureToolDlg : public wxDialog {
   void OnExport(wxCommandEvent& event);
   void OnExportAll(wxCommandEvent& event);
   void OnImportAll(wxCommandEvent& event);
+  void OnShowStaged(wxCommandEvent& event);
   void OnAbout(wxCommandEvent& event);
   void OnOK(wxCommandEvent& event);
   void OnCancel(wxCommandEvent& event);
@@ -135,6 +139,7 @@ class CTextureToolDlg : public wxDialog {
   int m_heldEnd = wxID_NONE;  // OK or Cancel asked for while saving
   Conversion m_lastConversion;  // offered first by the next conversion question
   wxString m_lastFolder;        // where the next file or folder dialog starts
+  bool m_showStaged = false;    // the preview shows what Save will write, where a row has it
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -2,6 +2,7 @@
 // algorithms they replace (the naive peer). See docs/performance.md.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "BenchFiles.h"
@@ -39,16 +40,34 @@ void Open(benchmark::State& state) {
 }
 BENCHMARK(Open)->ArgNames({"count", "side"})->Args({255, 16})->Args({255, 1024});
 
+// The zoom argument: 1 for 1:1, 2 for 2x, kFit for Fit.
+constexpr int kFit = 0;
+
+// What the preview reads at a zoom: at 1:1 the texture pixels under the
+// view, at 2x a quarter of them, at Fit every d-th pixel of the whole
+// texture, d the smallest whole shrink that fits it in the view (a texture
+// that fits as it is is read whole).
 void PreviewVisible(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
+  const int zoom = static_cast<int>(state.range(1));
+  RasterRect visible = {0, 0, kVisible.columns / std::max(zoom, 1), kVisible.rows / std::max(zoom, 1)};
+  std::int32_t step = 1;
+  if (zoom == kFit) {
+    const int view = std::min(kVisible.columns, kVisible.rows);
+    visible = {0, 0, side, side};
+    step = (side + view - 1) / view;
+  }
   const auto path = FullZqm(side);
   for (auto _ : state) {
     CFile file(path, CFile::modeRead);
-    const PreviewRaster raster = ReadPreviewRaster(file, side, side, 64, kVisible);
+    const PreviewRaster raster = ReadPreviewRaster(file, side, side, 64, visible, step);
     benchmark::DoNotOptimize(raster.pixels.data());
   }
 }
-BENCHMARK(PreviewVisible)->ArgName("side")->Arg(64)->Arg(400)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PreviewVisible)
+    ->ArgNames({"side", "zoom"})
+    ->ArgsProduct({{64, 400, 1024, 4096}, {1, 2, kFit}})
+    ->Unit(benchmark::kMicrosecond);
 
 void Export(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));

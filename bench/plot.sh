@@ -21,7 +21,9 @@ for run in runs:
     parts = name.split("/")
     operation = parts[0]
     side = next((p.split(":")[1] for p in parts[1:] if p.startswith("side:")), None)
-    if side is None or "topdown:1" in name:
+    # One curve per operation: the bottom-up write-back, the preview at 1:1.
+    zoomed = any(p.startswith("zoom:") and p != "zoom:1" for p in parts[1:])
+    if side is None or "topdown:1" in name or zoomed:
         continue
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0}[run["time_unit"]]
     series.setdefault(operation, []).append((int(side), run["real_time"] * scale))

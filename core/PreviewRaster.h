@@ -25,7 +25,7 @@ struct RasterRect {
 };
 
 struct PreviewRaster {
-  std::int32_t columns = 0;  // the part of the requested rectangle inside the texture
+  std::int32_t columns = 0;  // the part of the requested rectangle inside the texture (its samples)
   std::int32_t rows = 0;
   std::vector<Rgb> pixels;  // row-major, top row first
   const Rgb& At(std::int32_t x, std::int32_t y) const {
@@ -39,7 +39,13 @@ struct PreviewRaster {
 // whose index lies past the end takes the last index byte the file holds,
 // and a file that ends inside the palette gives every pixel entry 0 with its
 // missing bytes 0. A width or height of zero or less gives an empty raster.
+//
+// With a step above 1 it reads every step-th pixel of that part across and
+// down, starting with its top-left one: raster pixel (i, j) is texture pixel
+// (left + i * step, top + j * step) of the part, and only those pixels are
+// read, so a shrunk view of a large texture costs what its samples cost. A
+// step below 1 counts as 1.
 PreviewRaster ReadPreviewRaster(CFile& file, std::int32_t width, std::int32_t height,
-                                std::uint64_t dataOffset, RasterRect visible);
+                                std::uint64_t dataOffset, RasterRect visible, std::int32_t step = 1);
 
 }  // namespace skinloft

@@ -45,8 +45,7 @@ StagedPicture::StagedPicture(const std::filesystem::path& zqmPath, const Texture
 }
 
 PreviewRaster StagedPicture::Read(RasterRect visible, std::int32_t step) {
-  (void)step;
-  return ReadPreviewRaster(m_record, m_width, m_height, 0, visible);
+  return ReadPreviewRaster(m_record, m_width, m_height, 0, visible, step);
 }
 
 }  // namespace skinloft

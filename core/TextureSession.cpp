@@ -116,10 +116,10 @@ const TextureEntry& TextureSession::HeldRow(int row) const {
   return m_textures.entries[static_cast<std::size_t>(row)];
 }
 
-PreviewRaster TextureSession::ReadPreview(int row, RasterRect visible) const {
+PreviewRaster TextureSession::ReadPreview(int row, RasterRect visible, std::int32_t step) const {
   const TextureEntry& entry = HeldRow(row);
   CFile file(m_path, CFile::modeRead);
-  PreviewRaster raster = ReadPreviewRaster(file, entry.width, entry.height, entry.dataOffset, visible);
+  PreviewRaster raster = ReadPreviewRaster(file, entry.width, entry.height, entry.dataOffset, visible, step);
   file.Close();
   return raster;
 }

@@ -116,8 +116,9 @@ class TextureSession {
   // The rows below refer to rows the file holds (HoldsRow); others throw
   // std::out_of_range, a fault of the caller.
 
-  // The colours of the visible part of a texture, read from the open file.
-  PreviewRaster ReadPreview(int row, RasterRect visible) const;
+  // The colours of the visible part of a texture, read from the open file:
+  // every step-th pixel of it across and down (ReadPreviewRaster).
+  PreviewRaster ReadPreview(int row, RasterRect visible, std::int32_t step = 1) const;
 
   // What Save would write into the row's texture, read with the
   // write-back's own rules, for the preview; none when nothing is staged

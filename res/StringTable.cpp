@@ -104,6 +104,11 @@ constexpr StringResource kStringTable[] = {
      "it lies there. If the journal came with a copy of its own file, move the two "
      "together and open that file: it is put back. If it is not needed, delete %s "
      "and save again."},
+    {IDS_ZOOM_ACTUAL, "1:1"},
+    {IDS_ZOOM_2X, "2\xC3\x97"},  // 2×
+    {IDS_ZOOM_4X, "4\xC3\x97"},
+    {IDS_ZOOM_8X, "8\xC3\x97"},
+    {IDS_ZOOM_FIT, "Fit"},
     {IDS_OPEN_FILE_TITLE, "Open File"},
     {IDS_SAVE_FILE_TITLE, "Save File"},
     {IDS_CLEAR_TIP, "Clear the staged replacement of this texture"},

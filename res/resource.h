@@ -33,6 +33,13 @@ inline constexpr int IDC_STATIC = -1;  // a control without a number
 inline constexpr int IDM_EXPORT_ALL = 32771;   // the texture list's menu
 inline constexpr int IDM_IMPORT_ALL = 32772;
 inline constexpr int IDM_SHOW_STAGED = 32773;  // the preview's menu
+// The zoom commands of the preview's context menu, each numbered as its
+// label (IDS_ZOOM_...). The preview takes these numbers before its owner.
+inline constexpr int IDM_ZOOM_ACTUAL = 150;
+inline constexpr int IDM_ZOOM_2X = 151;
+inline constexpr int IDM_ZOOM_4X = 152;
+inline constexpr int IDM_ZOOM_8X = 153;
+inline constexpr int IDM_ZOOM_FIT = 154;
 inline constexpr int ID_HELP = 57670;  // the help command, sent by F1
 
 // Strings of the program's own.
@@ -91,6 +98,14 @@ inline constexpr unsigned IDS_SAVE_NOT_PUT_BACK = 142;        // %s ZQM file
 inline constexpr unsigned IDS_SAVE_UNPROTECTED_STOPPED = 143; // %s ZQM file
 inline constexpr unsigned IDS_JOURNAL_OF_ANOTHER_FILE_AT_SAVE = 144;  // %s ZQM file, %s journal, %s journal
 
+// The zoom items of the preview's context menu.
+inline constexpr unsigned IDS_ZOOM_ACTUAL = 150;
+inline constexpr unsigned IDS_ZOOM_2X = 151;
+inline constexpr unsigned IDS_ZOOM_4X = 152;
+inline constexpr unsigned IDS_ZOOM_8X = 153;
+inline constexpr unsigned IDS_ZOOM_FIT = 154;
+
+// The dialog's other menus, tips and batch commands.
 inline constexpr unsigned IDS_OPEN_FILE_TITLE = 160;
 inline constexpr unsigned IDS_SAVE_FILE_TITLE = 161;
 inline constexpr unsigned IDS_CLEAR_TIP = 162;

@@ -280,6 +280,9 @@ std::int32_t ClippedSpan(std::int32_t start, std::int32_t span, std::int32_t siz
   return static_cast<std::int32_t>(std::min<std::int64_t>(span, std::int64_t{size} - start));
 }
 
+// The samples among span pixels: the first and every step-th after it.
+std::int32_t SampleCount(std::int32_t span, std::int32_t step) { return span <= 0 ? 0 : (span - 1) / step + 1; }
+
 TEST(Operations, PreviewAgreesWithTheReference) {
   for (const OperationsCase& c : Cases()) {
     SCOPED_TRACE(c.title);
@@ -309,24 +312,29 @@ TEST(Operations, PreviewAgreesWithTheReference) {
           {0, h, 4, 4},
           {1, 0, 0, 5},
       };
+      // Every pixel, and every step-th one across and down, as a shrunk
+      // preview reads them.
       for (const RasterRect& rect : rects) {
-        SCOPED_TRACE("rect " + std::to_string(rect.left) + "," + std::to_string(rect.top) + " " +
-                     std::to_string(rect.columns) + " x " + std::to_string(rect.rows));
-        const PreviewRaster raster = ReadPreviewRaster(file, w, h, e.dataOffset, rect);
-        const std::int32_t columns = ClippedSpan(rect.left, rect.columns, w);
-        const std::int32_t rows = ClippedSpan(rect.top, rect.rows, h);
-        if (columns == 0 || rows == 0) {
-          EXPECT_TRUE(raster.pixels.empty());
-          EXPECT_EQ(std::int64_t{raster.columns} * raster.rows, 0);
-          continue;
-        }
-        ASSERT_EQ(raster.columns, columns);
-        ASSERT_EQ(raster.rows, rows);
-        ASSERT_EQ(raster.pixels.size(), static_cast<std::size_t>(columns) * rows);
-        for (std::int32_t y = 0; y < rows; ++y) {
-          for (std::int32_t x = 0; x < columns; ++x) {
-            ASSERT_EQ(raster.At(x, y), reference.At(rect.left + x, rect.top + y))
-                << "pixel " << rect.left + x << "," << rect.top + y;
+        for (std::int32_t step : {1, 2, 3, 7}) {
+          SCOPED_TRACE("rect " + std::to_string(rect.left) + "," + std::to_string(rect.top) + " " +
+                       std::to_string(rect.columns) + " x " + std::to_string(rect.rows) + " step " +
+                       std::to_string(step));
+          const PreviewRaster raster = ReadPreviewRaster(file, w, h, e.dataOffset, rect, step);
+          const std::int32_t columns = SampleCount(ClippedSpan(rect.left, rect.columns, w), step);
+          const std::int32_t rows = SampleCount(ClippedSpan(rect.top, rect.rows, h), step);
+          if (columns == 0 || rows == 0) {
+            EXPECT_TRUE(raster.pixels.empty());
+            EXPECT_EQ(std::int64_t{raster.columns} * raster.rows, 0);
+            continue;
+          }
+          ASSERT_EQ(raster.columns, columns);
+          ASSERT_EQ(raster.rows, rows);
+          ASSERT_EQ(raster.pixels.size(), static_cast<std::size_t>(columns) * rows);
+          for (std::int32_t y = 0; y < rows; ++y) {
+            for (std::int32_t x = 0; x < columns; ++x) {
+              ASSERT_EQ(raster.At(x, y), reference.At(rect.left + x * step, rect.top + y * step))
+                  << "pixel " << rect.left + x * step << "," << rect.top + y * step;
+            }
           }
         }
       }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <memory>
 #include <random>
 
@@ -169,11 +170,11 @@ TEST(ReplacementCheck, ComparesSizeDepthAndWhatTheWriteBackCanRead) {
 }
 
 PreviewRaster Raster(const Bytes& zqm, std::int32_t width, std::int32_t height, RasterRect visible,
-                     std::uint64_t dataOffset = 64) {
+                     std::int32_t step = 1) {
   TempDir dir;
   test::WriteFileBytes(dir / "p.zqm", zqm);
   CFile file(dir / "p.zqm", CFile::modeRead);
-  return ReadPreviewRaster(file, width, height, dataOffset, visible);
+  return ReadPreviewRaster(file, width, height, 64, visible, step);
 }
 
 TEST(PreviewRaster, PlacesPixelsRowByRowWithTheirPaletteColours) {
@@ -197,6 +198,39 @@ TEST(PreviewRaster, PlacesPixelsRowByRowWithTheirPaletteColours) {
   EXPECT_EQ(part.At(1, 0), PaletteColour(7));
 }
 
+// A shrunk preview: every step-th pixel across and down of the part of the
+// rectangle inside the texture, from that part's top-left pixel.
+TEST(PreviewRaster, SamplesEveryStepthPixelOfTheVisiblePart) {
+  // 5 x 4 pixels; pixel (x, y) has palette index 5 * y + x.
+  Bytes twentyPixels;
+  for (char index = 0; index < 20; ++index) twentyPixels += index;
+  const Bytes zqm = Zqm({{5, 4, twentyPixels}});
+  const struct {
+    const char* title;
+    RasterRect visible;
+    std::int32_t step;
+    std::int32_t columns, rows;
+    std::vector<int> indices;  // row by row
+  } cases[] = {
+      {"every 2nd of the whole texture", {0, 0, 300, 250}, 2, 3, 2, {0, 2, 4, 10, 12, 14}},
+      {"every 3rd from an inner pixel", {1, 1, 300, 250}, 3, 2, 1, {6, 9}},
+      {"a step wider than the part", {2, 1, 2, 2}, 4, 1, 1, {7}},
+      {"a rectangle reaching left of and above the texture", {-1, -1, 4, 4}, 2, 2, 2, {0, 2, 10, 12}},
+      {"step 1 reads every pixel", {1, 2, 2, 2}, 1, 2, 2, {11, 12, 16, 17}},
+      {"a step below 1 counts as 1", {3, 3, 9, 9}, 0, 2, 1, {18, 19}},
+      {"the largest step", {0, 0, 300, 250}, INT32_MAX, 1, 1, {0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const PreviewRaster raster = Raster(zqm, 5, 4, c.visible, c.step);
+    ASSERT_EQ(raster.columns, c.columns);
+    ASSERT_EQ(raster.rows, c.rows);
+    std::vector<Rgb> expected;
+    for (int index : c.indices) expected.push_back(PaletteColour(index));
+    EXPECT_EQ(raster.pixels, expected);
+  }
+}
+
 TEST(PreviewRaster, AFileThatEndsEarlyRepeatsTheLastIndexOrUsesEntryZero) {
   const Bytes full = Zqm({{4, 4, "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F"}});
   // Cut after pixel 5: every later pixel has pixel 5's colour, even in a
@@ -207,13 +241,69 @@ TEST(PreviewRaster, AFileThatEndsEarlyRepeatsTheLastIndexOrUsesEntryZero) {
   EXPECT_EQ(Raster(cut, 4, 4, {0, 0, 4, 4}).At(1, 1), PaletteColour(0x15));
   EXPECT_EQ(Raster(cut, 4, 4, {0, 0, 4, 4}).At(0, 1), PaletteColour(0x14));
 
+  // Sampled, the same: every 2nd pixel, those past pixel 5 with its colour.
+  const PreviewRaster sampled = Raster(cut, 4, 4, {0, 0, 4, 4}, 2);
+  EXPECT_EQ(sampled.pixels, (std::vector<Rgb>{PaletteColour(0x10), PaletteColour(0x12), PaletteColour(0x15),
+                                              PaletteColour(0x15)}));
+  // Samples far apart are read one by one: those past the end take the
+  // file's last byte (the record's trailer), not the sample read before them.
+  const PreviewRaster wide = Raster(full, 1 << 20, 1, {0, 0, 1 << 20, 1}, 1 << 16);
+  ASSERT_EQ(wide.columns, 16);
+  EXPECT_EQ(wide.At(0, 0), PaletteColour(0x10));
+  for (std::int32_t x = 1; x < wide.columns; ++x) EXPECT_EQ(wide.At(x, 0), PaletteColour(ZqmBuilder::kFiller)) << x;
+
   // Cut inside entry 0 of the palette: every pixel is entry 0 with its
-  // missing components 0.
-  const PreviewRaster palette = Raster(full.substr(0, 64 + 2), 4, 4, {0, 0, 4, 4});
-  for (const Rgb& pixel : palette.pixels) EXPECT_EQ(pixel, (Rgb{0, 255, 0}));
+  // missing components 0, sampled or not.
+  for (std::int32_t step : {1, 3}) {
+    const PreviewRaster palette = Raster(full.substr(0, 64 + 2), 4, 4, {0, 0, 4, 4}, step);
+    EXPECT_FALSE(palette.pixels.empty());
+    for (const Rgb& pixel : palette.pixels) EXPECT_EQ(pixel, (Rgb{0, 255, 0}));
+  }
   // Nothing of the texture in the file at all.
   for (const Rgb& pixel : Raster(full.substr(0, 20), 4, 4, {0, 0, 4, 4}).pixels) {
     EXPECT_EQ(pixel, Rgb{});
+  }
+}
+
+// The bytes this process has had from read calls so far (Linux counts them).
+std::uint64_t BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  ADD_FAILURE() << "no rchar in /proc/self/io";
+  return 0;
+}
+
+// Whatever the zoom, a preview of a 4096 x 4096 texture reads the palette,
+// the last byte of the file and, of each sampled row, the bytes from its
+// first sample to its last: never the 16 MiB of the texture.
+TEST(PreviewRaster, ReadsTheSampledRowsOnlyAsFarAsTheirSamples) {
+  const struct {
+    const char* title;
+    RasterRect visible;
+    std::int32_t step;
+    std::uint64_t rowBytes;  // of all the sampled rows
+  } cases[] = {
+      {"1:1, the 300 x 250 pixels under the view", {0, 0, 300, 250}, 1, 250 * 300},
+      {"2x, the 150 x 125 pixels under the view", {0, 0, 150, 125}, 1, 125 * 150},
+      {"Fit, every 17th pixel of the whole texture", {0, 0, 4096, 4096}, 17, 241 * (240 * 17 + 1)},
+      {"every 2nd pixel of 600 x 500 further in", {1000, 2000, 600, 500}, 2, 250 * (299 * 2 + 1)},
+  };
+  TempDir dir;
+  test::WriteFileBytes(dir / "large.zqm", Zqm({{4096, 4096}}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    CFile file(dir / "large.zqm", CFile::modeRead);
+    const std::uint64_t before = BytesReadSoFar();
+    const PreviewRaster raster = ReadPreviewRaster(file, 4096, 4096, 64, c.visible, c.step);
+    const std::uint64_t read = BytesReadSoFar() - before;
+    EXPECT_FALSE(raster.pixels.empty());
+    // Reading /proc/self/io itself counts too: well under a page.
+    EXPECT_LE(read, kPaletteBytes + 1 + c.rowBytes + 4096);
+    EXPECT_GE(read, kPaletteBytes + 1 + c.rowBytes);
   }
 }
 
@@ -236,6 +326,22 @@ TEST(PreviewRaster, SizesOfZeroOrLessGiveNothingAndHugeOnesOnlyTheVisiblePart) {
   const PreviewRaster far = Raster(zqm, 1 << 23, 1 << 23, {0, (1 << 21) + 1, 4, 4});
   ASSERT_EQ(far.pixels.size(), 16u);
   for (const Rgb& pixel : far.pixels) EXPECT_EQ(pixel, PaletteColour(ZqmBuilder::kFiller));
+
+  // Every 256th row of a texture 2^24 pixels wide: in 32 bits, the offset of
+  // every sampled row would wrap round to that of row 0.
+  const PreviewRaster everyRow256 = Raster(zqm, 1 << 24, 1 << 20, {0, 0, 1, 1 << 20}, 1 << 8);
+  ASSERT_EQ(everyRow256.rows, 1 << 12);
+  EXPECT_EQ(everyRow256.At(0, 0), PaletteColour('a'));
+  for (std::int32_t y = 1; y < everyRow256.rows; ++y) {
+    ASSERT_EQ(everyRow256.At(0, y), PaletteColour(ZqmBuilder::kFiller)) << "sample row " << y;
+  }
+  // The whole of the widest and highest texture, shrunk to 128 x 128
+  // samples: the offsets of its last samples need 62 bits.
+  const PreviewRaster shrunk = Raster(zqm, INT32_MAX, INT32_MAX, {0, 0, INT32_MAX, INT32_MAX}, 1 << 24);
+  ASSERT_EQ(shrunk.columns, 128);
+  ASSERT_EQ(shrunk.rows, 128);
+  EXPECT_EQ(shrunk.At(0, 0), PaletteColour('a'));
+  EXPECT_EQ(shrunk.At(127, 127), PaletteColour(ZqmBuilder::kFiller));
 }
 
 // A bitmap of width x |biHeight| with entries colour-table entries after a

@@ -8,6 +8,7 @@
 namespace skinloft {
 namespace {
 
+using test::Colour;
 using test::Commands;
 using test::RunModal;
 using test::Textures;
@@ -114,6 +115,32 @@ TEST_F(Commands, AFailureOnALongNonAsciiPathKeepsItsCause) {
     EXPECT_TRUE(report.EndsWith(wxString::FromUTF8("/d\xC3\xA9mo.zqm was not found."))) << report;
     EXPECT_NE(report.Find("..."), wxNOT_FOUND) << report;
     EXPECT_LE(report.utf8_string().size(), CFileException::kMaxTextBytes);
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+// The preview's menu switches to what Save will write for the row, before
+// it is written, and back; a row with nothing staged shows its texture.
+TEST_F(Commands, TheStagedViewShowsWhatSaveWillWrite) {
+  RunModal(m_dialog, [this] {
+    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(2)));
+    Open(m_dir / "t.zqm");
+    Import(WriteEditBitmap());
+    const wxColour inFile = PreviewPixel(1, 1);
+
+    MenuCommand(IDM_SHOW_STAGED);
+    const wxColour staged = PreviewPixel(1, 1);
+    EXPECT_NE(staged, inFile);
+    EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"), Zqm(Textures(2)));
+    Select(1);
+    EXPECT_EQ(PreviewPixel(1, 1), Colour(1, 'a'));
+    Select(0);
+    EXPECT_EQ(PreviewPixel(1, 1), staged);
+
+    MenuCommand(IDM_SHOW_STAGED);
+    EXPECT_EQ(PreviewPixel(1, 1), inFile);
+    Save();
+    EXPECT_EQ(PreviewPixel(1, 1), staged);
     m_dialog.EndModal(wxID_CANCEL);
   });
 }

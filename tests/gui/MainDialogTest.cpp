@@ -105,6 +105,7 @@ TEST_F(MainDialog, KeysThatEndTheDialog) {
   } cases[] = {
       {"Enter in the list", IDC_TEXTURE_LIST, WXK_RETURN, wxID_OK},
       {"Enter in a path box", IDC_MODEL_PATH, WXK_RETURN, wxID_OK},
+      {"Enter on the preview", IDC_PREVIEW, WXK_RETURN, wxID_OK},
       {"Escape", IDC_TEXTURE_LIST, WXK_ESCAPE, wxID_CANCEL},
   };
   for (const auto& c : cases) {
