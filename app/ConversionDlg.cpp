@@ -22,11 +22,13 @@ wxEND_EVENT_TABLE()
 // clang-format on
 
 CConversionDlg::CConversionDlg(wxWindow* parent, const wxString& fileName, const ImageFacts& facts,
-                               const Conversion& last)
+                               const Conversion& last, int moreImages)
     : wxDialog(parent, wxID_ANY, LoadText(IDS_CONVERT_CAPTION)) {
   auto* column = new wxBoxSizer(wxVERTICAL);
-  auto* question = new wxStaticText(
-      this, wxID_ANY, FormatText(IDS_CONVERT_QUESTION, fileName, wxString::FromUTF8(DescribeImage(facts))));
+  const wxString kind = wxString::FromUTF8(DescribeImage(facts));
+  auto* question = new wxStaticText(this, wxID_ANY,
+                                    moreImages > 0 ? FormatText(IDS_CONVERT_QUESTION_MANY, fileName, kind, moreImages + 1)
+                                                   : FormatText(IDS_CONVERT_QUESTION, fileName, kind));
   question->Wrap(FromDIP(420));
   column->Add(question, wxSizerFlags().Border(wxALL, FromDIP(12)));
 

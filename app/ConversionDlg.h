@@ -17,8 +17,10 @@ namespace skinloft {
 class CConversionDlg : public wxDialog {
  public:
   // Offers the ways for the image at fileName with the given facts,
-  // starting from the answer given last.
-  CConversionDlg(wxWindow* parent, const wxString& fileName, const ImageFacts& facts, const Conversion& last);
+  // starting from the answer given last; with moreImages, for that many
+  // other images of colours too, which take the same answer.
+  CConversionDlg(wxWindow* parent, const wxString& fileName, const ImageFacts& facts, const Conversion& last,
+                 int moreImages = 0);
   // The answer, once the dialog ended with OK.
   Conversion Chosen() const;
   // Sets the controls to an answer.

@@ -51,6 +51,7 @@ wxBEGIN_EVENT_TABLE(CTextureToolDlg, wxDialog)
   EVT_MENU(IDM_EXPORT_ALL, CTextureToolDlg::OnExportAll)
   EVT_MENU(IDM_IMPORT_ALL, CTextureToolDlg::OnImportAll)
   EVT_MENU(IDM_SHOW_STAGED, CTextureToolDlg::OnShowStaged)
+  EVT_COMMAND(wxID_ANY, EVT_FILE_DROPPED, CTextureToolDlg::OnFileDropped)
   EVT_BUTTON(IDC_ABOUT, CTextureToolDlg::OnAbout)
   EVT_BUTTON(wxID_OK, CTextureToolDlg::OnOK)
   EVT_BUTTON(wxID_CANCEL, CTextureToolDlg::OnCancel)
@@ -95,10 +96,9 @@ void CTextureToolDlg::OnInitDialog() {
   for (int id : {IDC_SAVE, IDC_CLEAR, IDC_IMPORT, IDC_EXPORT}) FindWindow(id)->Disable();
   FindWindow(IDC_CLEAR)->SetToolTip(LoadText(IDS_CLEAR_TIP));
   m_previewArea->SetOwnerMenuItems([this](wxMenu& menu) { AddPreviewMenuItems(menu); });
-  SetDropTarget(new CFileDropTarget(*this, [this](const wxString& path) { OnFileDropped(path, DropPlace::dialog); }));
+  SetDropTarget(new CFileDropTarget(*this, GetId()));
   for (wxWindow* target : {static_cast<wxWindow*>(m_previewArea), static_cast<wxWindow*>(m_replacementPathEdit)}) {
-    target->SetDropTarget(
-        new CFileDropTarget(*this, [this](const wxString& path) { OnFileDropped(path, DropPlace::replacement); }));
+    target->SetDropTarget(new CFileDropTarget(*this, target->GetId()));
   }
   FindWindow(IDC_OPEN)->SetFocus();
 }
@@ -238,9 +238,11 @@ void CTextureToolDlg::ShowStaging(int row) {
   const wxString name = DisplayText(entry.name);
   // The stored name never changes: the mark is only on screen.
   m_textureList->SetString(static_cast<unsigned>(row), entry.replace ? FormatText(IDS_STAGED_MARK, name) : name);
-  if (row != m_session.Current()) return;
-  ShowReplacementPath(FromPath(entry.replacementPath));
-  if (m_showStaged) DrawTexturePreview(row);
+  if (row == m_session.Current()) ShowReplacementPath(FromPath(entry.replacementPath));
+}
+
+void CTextureToolDlg::RedrawStagedView() {
+  if (m_showStaged && m_session.HoldsRow(m_session.Current())) DrawTexturePreview(m_session.Current());
 }
 
 // A path longer than the box shows its end, the file's name; the whole
@@ -273,11 +275,17 @@ bool CTextureToolDlg::AskFolder(CFolderDialog& dialog) {
 void CTextureToolDlg::DrawTexturePreview(int row) {
   const TextureEntry& entry = m_session.Textures().entries[row];
   if (m_showStaged && entry.replace) {
-    std::shared_ptr<StagedPicture> staged = m_session.StagedPictureOf(row);
-    m_previewArea->ShowTexture(entry.width, entry.height, [staged](RasterRect visible, std::int32_t step) {
-      return staged->Read(visible, step);
-    });
-    return;
+    ImageCheck check;
+    std::shared_ptr<StagedPicture> staged = m_session.StagedPictureOf(row, check);
+    if (staged) {
+      m_previewArea->ShowTexture(entry.width, entry.height, [staged](RasterRect visible, std::int32_t step) {
+        return staged->Read(visible, step);
+      });
+      return;
+    }
+    // Shown once: the view goes back to the file's texture.
+    m_showStaged = false;
+    ShowRefusal(DisplayText(ImageCheckText(check, entry)));
   }
   m_previewArea->ShowTexture(entry.width, entry.height, [this, row](RasterRect visible, std::int32_t step) {
     return m_session.ReadPreview(row, visible, step);
@@ -338,10 +346,11 @@ void CTextureToolDlg::ImportImage(const wxString& path) {
     return;
   }
   ShowStaging(row);
+  RedrawStagedView();
 }
 
-bool CTextureToolDlg::AskConversion(const wxString& fileName, const ImageFacts& facts) {
-  CConversionDlg question(this, fileName, facts, m_lastConversion);
+bool CTextureToolDlg::AskConversion(const wxString& fileName, const ImageFacts& facts, int moreImages) {
+  CConversionDlg question(this, fileName, facts, m_lastConversion, moreImages);
   if (question.ShowModal() != wxID_OK) return false;
   m_lastConversion = question.Chosen();
   return true;
@@ -351,6 +360,7 @@ void CTextureToolDlg::OnClear(wxCommandEvent&) {
   if (RefuseUnlessCurrentRowIsOpen()) return;
   m_session.ClearStaging(m_session.Current());
   ShowStaging(m_session.Current());
+  RedrawStagedView();
 }
 
 CTextureToolDlg::SavingScope::SavingScope(CTextureToolDlg& dialog)
@@ -442,8 +452,7 @@ void CTextureToolDlg::OnExportAll(wxCommandEvent&) {
   int replaced = 0;
   for (int row = 0; row < textures.count; ++row) {
     std::error_code unknown;
-    replaced += std::filesystem::exists(folder / ExportFileName(row, textures.entries[row].name, ExportFormat::bmp),
-                                        unknown);
+    replaced += std::filesystem::exists(m_session.ExportAllTarget(folder, row, ExportFormat::bmp), unknown);
   }
   if (replaced > 0 && !AskYesNo(FormatText(IDS_EXPORT_ALL_REPLACES, dialog.GetPath(), replaced))) return;
 
@@ -466,7 +475,8 @@ void CTextureToolDlg::OnImportAll(wxCommandEvent&) {
   if (RefuseUnlessCurrentRowIsOpen()) return;
   CFolderDialog dialog(this, m_lastFolder);
   if (!AskFolder(dialog)) return;
-  const std::vector<FolderImage> images = m_session.FindRowImages(ToPath(dialog.GetPath()));
+  const RowImages found = m_session.FindRowImages(ToPath(dialog.GetPath()));
+  const std::vector<FolderImage>& images = found.images;
   if (images.empty()) {
     ShowRefusal(FormatText(IDS_IMPORT_NONE_FOUND, dialog.GetPath()));
     return;
@@ -476,34 +486,47 @@ void CTextureToolDlg::OnImportAll(wxCommandEvent&) {
   const auto ofColours = [](const BatchStaging::Refused& refused) {
     return refused.check && refused.check->fit == BitmapFit::needsConversion;
   };
-  const auto first = std::ranges::find_if(result.refused, ofColours);
-  if (first != result.refused.end() && AskConversion(FromPath(first->image.path.filename()), first->check->facts)) {
-    std::vector<FolderImage> toConvert;
-    for (const BatchStaging::Refused& refused : result.refused) {
-      if (ofColours(refused)) toConvert.push_back(refused.image);
-    }
+  std::vector<FolderImage> toConvert;
+  ImageFacts asked;  // the first image's; with opacity when any has it, so its question is asked
+  for (const BatchStaging::Refused& refused : result.refused) {
+    if (!ofColours(refused)) continue;
+    if (toConvert.empty()) asked = refused.check->facts;
+    asked.hasAlpha = asked.hasAlpha || refused.check->facts.hasAlpha;
+    toConvert.push_back(refused.image);
+  }
+  if (!toConvert.empty() && AskConversion(FromPath(toConvert.front().path.filename()), asked,
+                                          static_cast<int>(toConvert.size()) - 1)) {
     std::erase_if(result.refused, ofColours);
     BatchStaging converted = m_session.StageImages(toConvert, m_lastConversion);
     result.staged.insert(result.staged.end(), converted.staged.begin(), converted.staged.end());
     for (BatchStaging::Refused& refused : converted.refused) result.refused.push_back(std::move(refused));
   }
   for (const int row : result.staged) ShowStaging(row);
+  RedrawStagedView();
 
   wxString report = FormatText(IDS_IMPORTED_ALL, static_cast<int>(result.staged.size()), dialog.GetPath());
   for (const BatchStaging::Refused& refused : result.refused) {
     report += "\n\n" + FormatText(IDS_IMPORT_REFUSED, FromPath(refused.image.path.filename()),
                                    DisplayText(refused.text));
   }
+  for (const RowImages::PassedOver& passed : found.passedOver) {
+    report += "\n\n" + FormatText(IDS_PASSED_OVER, FromPath(passed.image.filename()), FromPath(passed.laterOne.filename()));
+  }
   wxMessageBox(report, wxTheApp->GetAppName(), wxOK | (result.refused.empty() ? wxICON_INFORMATION : wxICON_WARNING),
                this);
 }
 
-void CTextureToolDlg::OnFileDropped(const wxString& path, DropPlace place) {
+// A ZQM file opens wherever it is dropped; an image is imported only where
+// it is dropped on the preview or the replacement box.
+void CTextureToolDlg::OnFileDropped(wxCommandEvent& event) {
+  if (m_saving) return;
+  const wxString path = event.GetString();
   if (wxFileName(path).GetExt().Lower() == "zqm") {
     OpenOnStart(path);
     return;
   }
-  if (place != DropPlace::replacement || RefuseUnlessCurrentRowIsOpen()) return;
+  const bool onReplacement = event.GetId() == IDC_PREVIEW || event.GetId() == IDC_REPLACEMENT_PATH;
+  if (!onReplacement || RefuseUnlessCurrentRowIsOpen()) return;
   ImportImage(path);
 }
 

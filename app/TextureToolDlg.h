@@ -77,6 +77,8 @@ class CTextureToolDlg : public wxDialog {
   // The row's line in the list (a mark beside the name when a replacement
   // is staged) and, for the current row, the replacement path box.
   void ShowStaging(int row);
+  // The current row's staged view again, after its staging changed.
+  void RedrawStagedView();
   void ShowReplacementPath(const wxString& path);
   // Shows a file or folder dialog; its answer's folder is where the next
   // one starts.
@@ -85,13 +87,9 @@ class CTextureToolDlg : public wxDialog {
   // Checks and stages the image at path for the current row, asking how to
   // bring its colours into 256 when it has more; refusals are shown.
   void ImportImage(const wxString& path);
-  // Asks how to bring the colours of the image named fileName into 256;
-  // false when the user cancels.
-  bool AskConversion(const wxString& fileName, const ImageFacts& facts);
-  // A file dropped on the dialog: a ZQM file opens wherever it lands; an
-  // image dropped on the preview or the replacement box is imported.
-  enum class DropPlace { dialog, replacement };
-  void OnFileDropped(const wxString& path, DropPlace place);
+  // Asks how to bring the colours of the image named fileName (and of
+  // moreImages others) into 256; false when the user cancels.
+  bool AskConversion(const wxString& fileName, const ImageFacts& facts, int moreImages = 0);
   // Export, Import and x act on the current row; when the open file holds no
   // textures there is none, and they refuse.
   bool RefuseUnlessCurrentRowIsOpen();
@@ -116,6 +114,7 @@ class CTextureToolDlg : public wxDialog {
   void OnExportAll(wxCommandEvent& event);
   void OnImportAll(wxCommandEvent& event);
   void OnShowStaged(wxCommandEvent& event);
+  void OnFileDropped(wxCommandEvent& event);
   void OnAbout(wxCommandEvent& event);
   void OnOK(wxCommandEvent& event);
   void OnCancel(wxCommandEvent& event);

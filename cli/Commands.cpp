@@ -140,7 +140,7 @@ int RunExportAll(Arguments given) {
   ExportAllOutcome outcome;
   try {
     outcome = session->ExportAll(folder, format, [&](int row) {
-      lastWritten = folder / ExportFileName(row, table.entries[row].name, format);
+      lastWritten = session->ExportAllTarget(folder, row, format);
       std::error_code unknownSize;
       const std::uintmax_t written = std::filesystem::file_size(lastWritten, unknownSize);
       if (!unknownSize) bytes += written;

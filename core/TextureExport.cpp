@@ -71,6 +71,8 @@ std::string ExportRefusalText(ExportRefusal refusal, const TextureEntry& entry) 
                                                             std::to_string(entry.height)});
     case ExportRefusal::targetIsSource:
       return LoadResourceString(IDS_EXPORT_OVER_SOURCE);
+    case ExportRefusal::targetIsStaged:
+      return LoadResourceString(IDS_EXPORT_OVER_STAGED);
   }
   return {};
 }

@@ -124,10 +124,27 @@ PreviewRaster TextureSession::ReadPreview(int row, RasterRect visible, std::int3
   return raster;
 }
 
-std::unique_ptr<StagedPicture> TextureSession::StagedPictureOf(int row) const {
+std::unique_ptr<StagedPicture> TextureSession::StagedPictureOf(int row, ImageCheck& check) const {
   const TextureEntry& entry = HeldRow(row);
+  check = {};
   if (!entry.replace) return nullptr;
+  // Checked as Save checks it: an image changed since it was staged may no
+  // longer fit, and the write-back's rules are only for one that does.
+  {
+    CFile image(entry.replacementPath, CFile::modeRead);
+    check = CheckReplacementImage(image, entry, entry.conversion, ImageBody::decodedBefore);
+    image.Close();
+  }
+  if (check.fit != BitmapFit::fits) return nullptr;
   return std::make_unique<StagedPicture>(m_path, entry);
+}
+
+bool TextureSession::IsStagedImage(const std::filesystem::path& path) const {
+  for (int row = 0; row < m_textures.count; ++row) {
+    const TextureEntry& entry = m_textures.entries[row];
+    if (entry.replace && IsSameFile(entry.replacementPath, path)) return true;
+  }
+  return false;
 }
 
 ExportRefusal TextureSession::Export(int row, const std::filesystem::path& target,
@@ -140,6 +157,7 @@ ExportRefusal TextureSession::Export(int row, const std::filesystem::path& targe
   const TextureEntry& entry = HeldRow(row);
   const ExportRefusal refusal = CheckExport(entry, m_path, target, format);
   if (refusal != ExportRefusal::none) return refusal;
+  if (IsStagedImage(target)) return ExportRefusal::targetIsStaged;
   CFile zqm(m_path, CFile::modeRead);
   CFile bitmap(target, CFile::modeCreate | CFile::modeWrite | targetFlags);
   if (format == ExportFormat::png) {
@@ -160,35 +178,53 @@ ExportAllOutcome TextureSession::ExportAll(const std::filesystem::path& folder, 
     if (CheckExport(entry, m_path, folder / "x", format) == ExportRefusal::sizeNotDescribable) {
       return {ExportRefusal::sizeNotDescribable, row};
     }
+    if (IsStagedImage(ExportAllTarget(folder, row, format))) return {ExportRefusal::targetIsStaged, row};
   }
   CreateFolders(folder);
   for (int row = 0; row < m_textures.count; ++row) {
-    const std::filesystem::path target = folder / ExportFileName(row, m_textures.entries[row].name, format);
-    const ExportRefusal refusal = Export(row, target, format, CFile::modeNoFollow);
+    const ExportRefusal refusal = Export(row, ExportAllTarget(folder, row, format), format, CFile::modeNoFollow);
     if (refusal != ExportRefusal::none) return {refusal, row};
     if (onRowDone) onRowDone(row);
   }
   return {};
 }
 
-std::vector<FolderImage> TextureSession::FindRowImages(const std::filesystem::path& folder) const {
-  std::vector<FolderImage> found;
+std::filesystem::path TextureSession::ExportAllTarget(const std::filesystem::path& folder, int row,
+                                                      ExportFormat format) const {
+  return folder / ExportFileName(row, HeldRow(row).name, format);
+}
+
+RowImages TextureSession::FindRowImages(const std::filesystem::path& folder) const {
+  RowImages found;
   std::vector<std::filesystem::file_time_type> changed;
   for (const std::filesystem::path& name : FilesInFolder(folder)) {
-    const std::optional<int> row = RowNamedBy(name.string(), m_textures);
+    // Export all's names are ASCII; any other name (one that is not even
+    // text in the system's encoding included) is not one of them.
+    const auto& native = name.native();
+    if (std::ranges::any_of(native, [](auto c) { return static_cast<unsigned>(c) > 0x7F; })) continue;
+    const std::optional<int> row = RowNamedBy(std::string(native.begin(), native.end()), m_textures);
     if (!row) continue;
     std::error_code unknownTime;
     const auto time = std::filesystem::last_write_time(folder / name, unknownTime);
-    const auto same = std::ranges::find(found, *row, &FolderImage::row);
-    if (same == found.end()) {
-      found.push_back({*row, folder / name});
+    const auto same = std::ranges::find(found.images, *row, &FolderImage::row);
+    if (same == found.images.end()) {
+      found.images.push_back({*row, folder / name});
       changed.push_back(time);
-    } else if (time > changed[static_cast<std::size_t>(same - found.begin())]) {
+      continue;
+    }
+    auto& sameTime = changed[static_cast<std::size_t>(same - found.images.begin())];
+    // Of two changed at once (a file system that keeps whole seconds), the
+    // name that sorts last: a .png before a .bmp, as editors save.
+    if (time > sameTime || (time == sameTime && name > same->path.filename())) {
+      found.passedOver.push_back({same->path, folder / name});
       *same = {*row, folder / name};
-      changed[static_cast<std::size_t>(same - found.begin())] = time;
+      sameTime = time;
+    } else {
+      found.passedOver.push_back({folder / name, same->path});
     }
   }
-  std::ranges::sort(found, {}, &FolderImage::row);
+  std::ranges::sort(found.images, {}, &FolderImage::row);
+  std::ranges::sort(found.passedOver, {}, &RowImages::PassedOver::image);
   return found;
 }
 

@@ -68,6 +68,17 @@ struct FolderImage {
   std::filesystem::path path;
 };
 
+// The images of a folder named after rows, one per row in row order, and
+// each image passed over for one of its row that was changed later.
+struct RowImages {
+  struct PassedOver {
+    std::filesystem::path image;
+    std::filesystem::path laterOne;
+  };
+  std::vector<FolderImage> images;
+  std::vector<PassedOver> passedOver;
+};
+
 // What staging a folder's images did: the rows staged, and each image that
 // was not, with the check that refused it (needsConversion when an image
 // of colours came without a way to convert it; none when the image could
@@ -122,11 +133,13 @@ class TextureSession {
 
   // What Save would write into the row's texture, read with the
   // write-back's own rules, for the preview; none when nothing is staged
-  // for the row.
-  std::unique_ptr<StagedPicture> StagedPictureOf(int row) const;
+  // for the row, or when its image no longer fits the texture (check says
+  // why, as Save would).
+  std::unique_ptr<StagedPicture> StagedPictureOf(int row, ImageCheck& check) const;
 
   // Refuses, before any file is opened, a texture the target's format cannot
-  // describe and a target that is the open ZQM file; otherwise writes the
+  // describe, a target that is the open ZQM file and one that is an image
+  // staged for a row (its edit would be lost); otherwise writes the
   // texture as a PNG when the target's name ends in .png, as a BMP
   // otherwise, opening the ZQM file first so that one that is gone or held
   // elsewhere leaves an existing target as it was. targetFlags are added to
@@ -136,18 +149,22 @@ class TextureSession {
   ExportRefusal Export(int row, const std::filesystem::path& target, ExportFormat format,
                        unsigned targetFlags = 0) const;
 
-  // Every texture into folder (made when missing) as NNN_NAME.bmp or .png
-  // (ExportFileName). A texture that no file of the format can describe is
-  // refused before the first file is written; a link already in the folder
-  // is not followed out of it. onRowDone is told after each file. A failure
-  // (CFileException) leaves the files written before it.
+  // Every texture into folder (made when missing) as ExportAllTarget names
+  // it. A texture that no file of the format can describe, and a target
+  // that is an image staged for a row, are refused before the first file
+  // is written; a link already in the folder is not followed out of it.
+  // onRowDone is told after each file. A failure (CFileException) leaves
+  // the files written before it.
   ExportAllOutcome ExportAll(const std::filesystem::path& folder, ExportFormat format,
                              const RowDoneCallback& onRowDone = {}) const;
+  // The file Export all writes the row's texture to: NNN_NAME.bmp or .png
+  // (ExportFileName) in folder.
+  std::filesystem::path ExportAllTarget(const std::filesystem::path& folder, int row, ExportFormat format) const;
 
-  // The images in folder that are named after a row of the open file, in
-  // row order; of a .bmp and a .png for one row, the one changed last (the
-  // latest edit). Raises CFileException when the folder cannot be read.
-  std::vector<FolderImage> FindRowImages(const std::filesystem::path& folder) const;
+  // The images in folder that are named after a row of the open file; of a
+  // .bmp and a .png for one row, the one changed last (the latest edit).
+  // Raises CFileException when the folder cannot be read.
+  RowImages FindRowImages(const std::filesystem::path& folder) const;
   // Stages each image for its row as Stage does, with the conversion for
   // images of colours (none: they are refused as needing one). An image
   // that cannot be read is refused with the file object's text, and the
@@ -192,6 +209,8 @@ class TextureSession {
 
  private:
   const TextureEntry& HeldRow(int row) const;
+  // Whether path is the image staged for one of the rows.
+  bool IsStagedImage(const std::filesystem::path& path) const;
   ImageCheck CheckImageFile(int row, const std::filesystem::path& image, const Conversion& conversion,
                             CFileStatus& unchangedStatus) const;
   void WriteRows(CFile& zqm, std::optional<SaveJournal>& journal, const BitmapForRow& bitmapFor,

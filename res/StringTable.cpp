@@ -124,6 +124,13 @@ constexpr StringResource kStringTable[] = {
     {IDS_SHOW_STAGED, "Show the staged replacement"},
     {IDS_EXPORT_ALL_REPLACES,
      "%s already holds %d of the files Export all writes; they would be replaced. Replace them?"},
+    {IDS_CONVERT_QUESTION_MANY,
+     "%s is a %s image, one of %d images here whose pixels are colours, not palette indices. "
+     "How should they become their textures' 256 colours? The answer is taken for them all."},
+    {IDS_EXPORT_OVER_STAGED,
+     "The texture cannot be exported over an image that is staged to replace a texture: that "
+     "edit would be lost. Save the changes or clear the staging first, or choose another name."},
+    {IDS_PASSED_OVER, "%s was passed over: %s, for the same texture, was changed later."},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},

@@ -118,6 +118,9 @@ inline constexpr unsigned IDS_IMPORT_NONE_FOUND = 168; // %s folder
 inline constexpr unsigned IDS_STAGED_MARK = 169;       // %s texture name
 inline constexpr unsigned IDS_SHOW_STAGED = 170;
 inline constexpr unsigned IDS_EXPORT_ALL_REPLACES = 171;  // %s folder, %d files
+inline constexpr unsigned IDS_CONVERT_QUESTION_MANY = 172;  // %s file name, %s kind of image, %d images in all
+inline constexpr unsigned IDS_EXPORT_OVER_STAGED = 173;
+inline constexpr unsigned IDS_PASSED_OVER = 174;  // %s file name, %s file name
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).

@@ -321,12 +321,23 @@ TEST_F(Session, AFoldersImagesAreFoundByTheNamesExportAllGivesThem) {
   }
   std::filesystem::create_directory(out / "002_a_b.png");
 
-  const std::vector<FolderImage> found = m_session.FindRowImages(out);
+  const RowImages row = m_session.FindRowImages(out);
+  const std::vector<FolderImage>& found = row.images;
   ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(found[0].path, out / "000_wall.bmp");
   EXPECT_EQ(found[1].path, out / "001_WALL.PNG");
   EXPECT_EQ(found[2].path, out / "002_a_b.bmp");
-  for (int row = 0; row < 3; ++row) EXPECT_EQ(found[static_cast<std::size_t>(row)].row, row);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(found[static_cast<std::size_t>(k)].row, k);
+  // What was passed over is said, with the later one.
+  ASSERT_EQ(row.passedOver.size(), 2u);
+  for (const RowImages::PassedOver& passed : row.passedOver) {
+    if (passed.image == out / "000_wall.png") {
+      EXPECT_EQ(passed.laterOne, out / "000_wall.bmp");
+    } else {
+      EXPECT_EQ(passed.image, out / "001_wall.bmp");
+      EXPECT_EQ(passed.laterOne, out / "001_WALL.PNG");
+    }
+  }
 
   // The one that is not an image is named and refused; the others are staged.
   const BatchStaging staged = m_session.StageImages(found);
@@ -336,6 +347,12 @@ TEST_F(Session, AFoldersImagesAreFoundByTheNamesExportAllGivesThem) {
   EXPECT_FALSE(staged.refused[0].text.empty());
   EXPECT_EQ(m_session.StagedCount(), 2);
 
+  // Exporting again never writes over a staged image: the edit would be lost.
+  const Bytes edit = ReadFileBytes(out / "002_a_b.bmp");
+  EXPECT_EQ(m_session.ExportAll(out, ExportFormat::bmp).refusal, ExportRefusal::targetIsStaged);
+  EXPECT_EQ(m_session.Export(2, out / "002_a_b.bmp"), ExportRefusal::targetIsStaged);
+  EXPECT_EQ(ReadFileBytes(out / "002_a_b.bmp"), edit);
+
   EXPECT_THROW(m_session.FindRowImages(m_dir / "missing"), CFileException);
 }
 
@@ -344,7 +361,8 @@ TEST_F(Session, AFoldersImagesAreFoundByTheNamesExportAllGivesThem) {
 // scratch file leaves nothing behind in the temporary folder.
 TEST_F(Session, TheStagedPictureIsWhatSaveWrites) {
   const auto zqm = OpenWithRowsZeroAndTwoStaged("HGFEDCBA");
-  EXPECT_EQ(m_session.StagedPictureOf(1), nullptr);
+  ImageCheck check;
+  EXPECT_EQ(m_session.StagedPictureOf(1, check), nullptr);
   Bytes colours;  // 2 x 2 pixels of 3 bytes, rows of 8 bytes with padding
   for (int k = 0; k < 4; ++k) colours += Bytes{static_cast<char>(k * 60), static_cast<char>(255 - k * 60), 'x'};
   colours.insert(6, 2, '\0');
@@ -361,7 +379,7 @@ TEST_F(Session, TheStagedPictureIsWhatSaveWrites) {
   const RasterRect all{0, 0, 4, 2};
   std::vector<PreviewRaster> staged;
   for (int row = 0; row < 3; ++row) {
-    const auto picture = m_session.StagedPictureOf(row);
+    const auto picture = m_session.StagedPictureOf(row, check);
     ASSERT_NE(picture, nullptr) << row;
     staged.push_back(picture->Read(all));
     EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
@@ -377,7 +395,12 @@ TEST_F(Session, TheStagedPictureIsWhatSaveWrites) {
     EXPECT_EQ(staged[static_cast<std::size_t>(row)].pixels, saved.pixels) << row;
   }
   m_session.ClearStaging(1);
-  EXPECT_EQ(m_session.StagedPictureOf(1), nullptr);
+  EXPECT_EQ(m_session.StagedPictureOf(1, check), nullptr);
+
+  // An image saved again at another size is refused as Save refuses it.
+  File("a.bmp", BitmapBuilder(5, 2).Rows("ABCDEFGHIJ").Build());
+  EXPECT_EQ(m_session.StagedPictureOf(0, check), nullptr);
+  EXPECT_EQ(check.fit, BitmapFit::wrongSizeOrDepth);
 }
 
 // A journal of another file that appears beside the file after it was

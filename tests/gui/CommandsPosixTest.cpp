@@ -132,7 +132,9 @@ TEST_F(RgbEdits, ImportAllStagesAFoldersEditsAndSaysWhichWereRefused) {
     EXPECT_EQ(report, "2 textures were staged from " + FromPath(edits) +
                           ".\n\n002_tex2.bmp was not staged: The imported image must be a 256-color bitmap and "
                           "must match the dimensions of the original bitmap!\nThis file: 8-bit BMP, 5 x 2 pixels. "
-                          "Needed: 4 x 2 pixels, as a BMP or a PNG.");
+                          "Needed: 4 x 2 pixels, as a BMP or a PNG.\n\n"
+                          "000_tex0.bmp was passed over: 000_tex0.png, for the same texture, was changed later.\n\n"
+                          "001_tex1.bmp was passed over: 001_tex1.png, for the same texture, was changed later.");
     const auto& list = Get<wxListBox>(IDC_TEXTURE_LIST);
     EXPECT_EQ(list.GetString(0), wxString::FromUTF8("tex0  \u25CF"));
     EXPECT_EQ(list.GetString(1), wxString::FromUTF8("tex1  \u25CF"));

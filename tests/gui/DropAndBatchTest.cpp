@@ -58,6 +58,11 @@ TEST_F(Drops, AZqmFileOpensAndAnImageStagesForTheCurrentRow) {
                           "dimensions of the original bitmap!\nThis file: 8-bit BMP, 5 x 2 pixels. "
                           "Needed: 4 x 2 pixels, as a BMP or a PNG."));
     EXPECT_EQ(m_dialog.Textures().entries[1].replacementPath, edit);
+    // A file that cannot be read is reported as Import reports it.
+    std::filesystem::create_directory(m_dir / "folder.bmp");
+    wxTEST_DIALOG(Drop(Preview(), m_dir / "folder.bmp"),
+                  FileFailure("Access to " + FromPath(m_dir / "folder.bmp") + " was denied."));
+    EXPECT_EQ(m_dialog.Textures().entries[1].replacementPath, edit);
 
     // Dropped on the preview too, a ZQM file opens; the unsaved staging is
     // asked about first, as Open does.

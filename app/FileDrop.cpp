@@ -1,0 +1,7 @@
+#include "FileDrop.h"
+
+namespace skinloft {
+
+wxDEFINE_EVENT(EVT_FILE_DROPPED, wxCommandEvent);
+
+}  // namespace skinloft
