@@ -305,7 +305,7 @@ TEST(FileException, TextFillsEveryNameMarkerAndStaysWithin511Bytes) {
     std::string longName = "/home/modder/";
     for (int k = 0; k < 600; ++k) longName += character;
     longName += "/Textures/demo.zqm";
-    const std::string text = CFileException(CFileException::accessDenied, 0, longName).Text();
+    const std::string text = CFileException(CFileException::accessDenied, 0, std::filesystem::u8path(longName)).Text();
     EXPECT_LE(text.size(), CFileException::kMaxTextBytes);
     EXPECT_GE(text.size(), CFileException::kMaxTextBytes - 3);
     EXPECT_TRUE(text.starts_with("Access to /home/modder/")) << text;

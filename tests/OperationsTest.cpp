@@ -281,6 +281,9 @@ std::uint64_t BytesReadSoFar() {
 // the last byte of the file and, of each sampled row, the bytes from its
 // first sample to its last: never the 16 MiB of the texture.
 TEST(PreviewRaster, ReadsTheSampledRowsOnlyAsFarAsTheirSamples) {
+#ifndef __linux__
+  GTEST_SKIP() << "the bytes read are counted by Linux";
+#endif
   const struct {
     const char* title;
     RasterRect visible;
