@@ -476,13 +476,29 @@ void CTextureToolDlg::OnImportAll(wxCommandEvent&) {
   CFolderDialog dialog(this, m_lastFolder);
   if (!AskFolder(dialog)) return;
   const RowImages found = m_session.FindRowImages(ToPath(dialog.GetPath()));
-  const std::vector<FolderImage>& images = found.images;
-  if (images.empty()) {
+  if (found.images.empty()) {
     ShowRefusal(FormatText(IDS_IMPORT_NONE_FOUND, dialog.GetPath()));
     return;
   }
+  const BatchStaging result = StageImagesAskingOnce(found.images);
+  for (const int row : result.staged) ShowStaging(row);
+  RedrawStagedView();
+
+  wxString report = FormatText(IDS_IMPORTED_ALL, static_cast<int>(result.staged.size()), dialog.GetPath());
+  for (const BatchStaging::Refused& refused : result.refused) {
+    report += "\n\n" + FormatText(IDS_IMPORT_REFUSED, FromPath(refused.image.path.filename()),
+                                   DisplayText(refused.text));
+  }
+  for (const RowImages::PassedOver& passed : found.passedOver) {
+    report += "\n\n" + FormatText(IDS_PASSED_OVER, FromPath(passed.image.filename()), FromPath(passed.laterOne.filename()));
+  }
+  wxMessageBox(report, wxTheApp->GetAppName(), wxOK | (result.refused.empty() ? wxICON_INFORMATION : wxICON_WARNING),
+               this);
+}
+
+// Images of colours are brought into 256 one way, asked once for all.
+BatchStaging CTextureToolDlg::StageImagesAskingOnce(const std::vector<FolderImage>& images) {
   BatchStaging result = m_session.StageImages(images);
-  // Images of colours are brought into 256 one way, asked once for all.
   const auto ofColours = [](const BatchStaging::Refused& refused) {
     return refused.check && refused.check->fit == BitmapFit::needsConversion;
   };
@@ -501,19 +517,7 @@ void CTextureToolDlg::OnImportAll(wxCommandEvent&) {
     result.staged.insert(result.staged.end(), converted.staged.begin(), converted.staged.end());
     for (BatchStaging::Refused& refused : converted.refused) result.refused.push_back(std::move(refused));
   }
-  for (const int row : result.staged) ShowStaging(row);
-  RedrawStagedView();
-
-  wxString report = FormatText(IDS_IMPORTED_ALL, static_cast<int>(result.staged.size()), dialog.GetPath());
-  for (const BatchStaging::Refused& refused : result.refused) {
-    report += "\n\n" + FormatText(IDS_IMPORT_REFUSED, FromPath(refused.image.path.filename()),
-                                   DisplayText(refused.text));
-  }
-  for (const RowImages::PassedOver& passed : found.passedOver) {
-    report += "\n\n" + FormatText(IDS_PASSED_OVER, FromPath(passed.image.filename()), FromPath(passed.laterOne.filename()));
-  }
-  wxMessageBox(report, wxTheApp->GetAppName(), wxOK | (result.refused.empty() ? wxICON_INFORMATION : wxICON_WARNING),
-               this);
+  return result;
 }
 
 // A ZQM file opens wherever it is dropped; an image is imported only where

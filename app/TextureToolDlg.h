@@ -5,6 +5,8 @@
 #include <wx/dialog.h>
 #include <wx/iconbndl.h>
 
+#include <vector>
+
 #include "TextureSession.h"
 
 class wxListBox;
@@ -90,6 +92,8 @@ class CTextureToolDlg : public wxDialog {
   // Asks how to bring the colours of the image named fileName (and of
   // moreImages others) into 256; false when the user cancels.
   bool AskConversion(const wxString& fileName, const ImageFacts& facts, int moreImages = 0);
+  // Stages the images; those of colours after one question for them all.
+  BatchStaging StageImagesAskingOnce(const std::vector<FolderImage>& images);
   // Export, Import and x act on the current row; when the open file holds no
   // textures there is none, and they refuse.
   bool RefuseUnlessCurrentRowIsOpen();
