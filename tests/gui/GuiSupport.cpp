@@ -11,13 +11,32 @@
 
 namespace skinloft::test {
 
+namespace {
+
+// The modal dialog whose loop runs now: the last one opened. A dialog's
+// loop can only end after every loop started above it has ended.
+wxDialog* InnermostModalDialog() {
+  for (auto* node = wxTopLevelWindows.GetLast(); node != nullptr; node = node->GetPrevious()) {
+    auto* dialog = wxDynamicCast(node->GetData(), wxDialog);
+    if (dialog != nullptr && dialog->IsModal()) return dialog;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int RunModal(wxDialog& dialog, const std::function<void()>& actions, int timeoutMs) {
+  // Once the time is up, ends the innermost open dialog at each tick, working
+  // outwards until the dialog's own loop has ended.
+  constexpr int kTickMs = 250;
   wxTimer watchdog;
-  watchdog.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
-    if (IsStillOpen(dialog)) {
-      ADD_FAILURE() << "the dialog was still open";
-      dialog.EndModal(wxID_ABORT);
-    }
+  bool reported = false;
+  watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!dialog.IsModal()) return;
+    if (!reported) ADD_FAILURE() << "the dialog was still open";
+    reported = true;
+    if (wxDialog* innermost = InnermostModalDialog()) innermost->EndModal(wxID_ABORT);
+    watchdog.StartOnce(kTickMs);
   });
   watchdog.StartOnce(timeoutMs);
   dialog.CallAfter([actions] { actions(); });

@@ -22,9 +22,11 @@ namespace skinloft::test {
 
 // Shows dialog modally, runs actions from inside its modal loop and returns
 // what ShowModal returned. A dialog still open after timeoutMs is ended with
-// wxID_ABORT and the test fails, so a key that does not work cannot hang
-// the suite.
-int RunModal(wxDialog& dialog, const std::function<void()>& actions, int timeoutMs = 5000);
+// wxID_ABORT, with any dialog opened above it, and the test fails, so a key
+// that does not work cannot hang the suite. The time is generous: a passing
+// test never waits for it, and under Wine on a busy machine a dialog takes
+// seconds to open.
+int RunModal(wxDialog& dialog, const std::function<void()>& actions, int timeoutMs = 30000);
 
 // Whether dialog is still shown modally. Ended, a dialog is hidden at once;
 // on Windows it counts as modal until its loop has returned.
