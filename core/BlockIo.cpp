@@ -30,24 +30,25 @@ LargeBuffer AllocateLargeBuffer(std::size_t size) {
 }
 
 // The window is no larger than the file: a reader of a small bitmap would
-// otherwise clear a whole window it never fills, 1 MiB per bitmap.
+// otherwise hold a whole window it never fills, 1 MiB per bitmap.
 FileReader::FileReader(CFile& file, Order order)
     : m_file(file),
       m_order(order),
       m_length(file.GetLength()),
-      m_window(order == scattered ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(kWindowBytes, m_length))) {}
+      m_windowBytes(order == scattered ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(kWindowBytes, m_length))),
+      m_window(AllocateLargeBuffer(m_windowBytes)) {}
 
 std::size_t FileReader::ReadAt(std::int64_t offset, unsigned char* out, std::size_t count) {
   if (offset < 0) m_file.Seek(offset, CFile::begin);  // fails: before the start
   if (count == 0 || static_cast<std::uint64_t>(offset) >= m_length) return 0;
-  if (count > m_window.size()) {
+  if (count > m_windowBytes) {
     m_file.Seek(offset, CFile::begin);
     return m_file.Read(out, count);
   }
   if (!Holds(offset, count)) Load(offset, count);
   const auto skip = static_cast<std::uint64_t>(offset - m_start);
   const std::size_t got = skip >= m_valid ? 0 : std::min<std::size_t>(count, m_valid - skip);
-  std::memcpy(out, m_window.data() + skip, got);
+  std::memcpy(out, m_window.get() + skip, got);
   return got;
 }
 
@@ -71,28 +72,31 @@ void FileReader::Load(std::int64_t offset, std::size_t count) {
   const bool continuesForward = m_loaded && offset >= m_start;
   std::int64_t start = offset;
   if (m_order == backward && !continuesForward && offset > 0) {
-    const auto reach = static_cast<std::int64_t>(m_window.size() - count);
+    const auto reach = static_cast<std::int64_t>(m_windowBytes - count);
     start = offset > reach ? offset - reach : 0;
   }
   m_loaded = false;
   m_file.Seek(start, CFile::begin);
-  m_valid = m_file.Read(m_window.data(), m_window.size());
+  // No more than the file held when the reader was made: asking for more
+  // costs a read that only finds the end.
+  const auto rest = static_cast<std::size_t>(std::min<std::uint64_t>(m_windowBytes, m_length - static_cast<std::uint64_t>(start)));
+  m_valid = m_file.Read(m_window.get(), rest);
   m_start = start;
   m_loaded = true;
 }
 
-BufferedWriter::BufferedWriter(CFile& file) : m_file(file), m_buffer(kBlockBytes) {}
+BufferedWriter::BufferedWriter(CFile& file) : m_file(file), m_buffer(AllocateLargeBuffer(kBlockBytes)) {}
 
 void BufferedWriter::Put(const unsigned char* bytes, std::size_t count) {
   // A whole buffer's worth with nothing collected goes straight to the file.
-  if (m_used == 0 && count >= m_buffer.size()) {
+  if (m_used == 0 && count >= kBlockBytes) {
     Write(bytes, count);
     return;
   }
   while (count > 0) {
-    if (m_used == m_buffer.size()) Flush();
-    const std::size_t take = std::min(count, m_buffer.size() - m_used);
-    std::memcpy(m_buffer.data() + m_used, bytes, take);
+    if (m_used == kBlockBytes) Flush();
+    const std::size_t take = std::min(count, kBlockBytes - m_used);
+    std::memcpy(m_buffer.get() + m_used, bytes, take);
     m_used += take;
     bytes += take;
     count -= take;
@@ -101,9 +105,9 @@ void BufferedWriter::Put(const unsigned char* bytes, std::size_t count) {
 
 void BufferedWriter::PutZeros(std::size_t count) {
   while (count > 0) {
-    if (m_used == m_buffer.size()) Flush();
-    const std::size_t take = std::min(count, m_buffer.size() - m_used);
-    std::memset(m_buffer.data() + m_used, 0, take);
+    if (m_used == kBlockBytes) Flush();
+    const std::size_t take = std::min(count, kBlockBytes - m_used);
+    std::memset(m_buffer.get() + m_used, 0, take);
     m_used += take;
     count -= take;
   }
@@ -111,7 +115,7 @@ void BufferedWriter::PutZeros(std::size_t count) {
 
 void BufferedWriter::Flush() {
   if (m_used == 0) return;
-  Write(m_buffer.data(), m_used);
+  Write(m_buffer.get(), m_used);
   m_used = 0;
 }
 

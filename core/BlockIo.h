@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <vector>
 
 namespace skinloft {
 
@@ -59,7 +58,8 @@ class FileReader {
   CFile& m_file;
   Order m_order;
   std::uint64_t m_length;
-  std::vector<unsigned char> m_window;
+  std::size_t m_windowBytes;
+  LargeBuffer m_window;  // uncleared: only the bytes the file gave are used
   std::int64_t m_start = 0;
   std::size_t m_valid = 0;  // bytes of the window the file held
   bool m_loaded = false;
@@ -82,7 +82,7 @@ class BufferedWriter {
   static constexpr std::size_t kStartFlushBytes = 4 * 1024 * 1024;
 
   CFile& m_file;
-  std::vector<unsigned char> m_buffer;
+  LargeBuffer m_buffer;  // uncleared: only the bytes collected are written
   std::size_t m_used = 0;
   std::size_t m_sinceStartFlush = 0;
 };

@@ -14,13 +14,8 @@ namespace {
 // after the pixels (1 + 768 + 4).
 constexpr std::uint32_t kSkipAfterName = 773;
 
-std::int32_t ReadInt32(CFile& file) {
-  // A short read at the end of the file leaves the missing high-order
-  // bytes zero.
-  std::array<unsigned char, 4> bytes{};
-  file.Read(bytes.data(), bytes.size());
-  return static_cast<std::int32_t>(LoadLE32(bytes.data()));
-}
+// A record's fields before its pixels: width, height and the name field.
+constexpr std::size_t kRecordFieldBytes = 4 + 4 + kNameFieldBytes;
 
 std::string NameFromField(const std::array<char, kNameFieldBytes>& field) {
   std::size_t length = 0;
@@ -109,19 +104,25 @@ void LoadTextureDirectory(CFile& file, TextureTable& table) {
   file.Seek(static_cast<std::int64_t>(kCountOffset), CFile::begin);
   unsigned char countByte = 0;  // stays 0 for a file shorter than 17 bytes
   file.Read(&countByte, 1);
-  file.Seek(static_cast<std::int64_t>(kHeaderBytes - kCountOffset - 1), CFile::current);
+  std::uint64_t position =
+      file.Seek(static_cast<std::int64_t>(kHeaderBytes - kCountOffset - 1), CFile::current);
 
   // One name buffer serves every record: a record cut short by the end of the
   // file keeps the previous record's name bytes.
   std::array<char, kNameFieldBytes> nameField{};
   std::vector<TextureEntry> rows(countByte);
   for (TextureEntry& row : rows) {
-    row.width = ReadInt32(file);
-    row.height = ReadInt32(file);
-    file.Read(nameField.data(), nameField.size());
+    // A short read at the end of the file leaves the missing bytes of the
+    // sizes zero, and the rest of the name field as it was.
+    std::array<unsigned char, kRecordFieldBytes> fields{};
+    const std::size_t got = file.Read(fields.data(), fields.size());
+    row.width = static_cast<std::int32_t>(LoadLE32(&fields[0]));
+    row.height = static_cast<std::int32_t>(LoadLE32(&fields[4]));
+    std::copy_n(fields.begin() + 8, got > 8 ? got - 8 : 0, nameField.begin());
     row.name = NameFromField(nameField);
-    row.dataOffset = file.GetPosition() + 1;
-    file.Seek(RecordSkip(row.width, row.height), CFile::current);
+    position += got;
+    row.dataOffset = position + 1;
+    position = file.Seek(RecordSkip(row.width, row.height), CFile::current);
   }
 
   // Committed only now, so a failed load never leaves rows of two files.

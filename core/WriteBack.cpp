@@ -45,14 +45,14 @@ void WriteInBlocks(CFile& file, const unsigned char* bytes, std::size_t count) {
 // memory stays the same for every texture size.
 class StreamedReplacement {
  public:
-  explicit StreamedReplacement(CFile& zqm) : m_out(zqm), m_piece(kBlockBytes) {}
-  unsigned char* Next(std::size_t) { return m_piece.data(); }
-  void Keep(std::size_t count) { m_out.Put(m_piece.data(), count); }
+  explicit StreamedReplacement(CFile& zqm) : m_out(zqm), m_piece(AllocateLargeBuffer(kBlockBytes)) {}
+  unsigned char* Next(std::size_t) { return m_piece.get(); }
+  void Keep(std::size_t count) { m_out.Put(m_piece.get(), count); }
   void Finish() { m_out.Flush(); }
 
  private:
   BufferedWriter m_out;
-  std::vector<unsigned char> m_piece;
+  LargeBuffer m_piece;
 };
 
 // Reads the texture's new bytes into destination in file order: the palette,

@@ -91,6 +91,17 @@ std::vector<DirectoryCase> DirectoryCases() {
                       {0, 0, "shortame_zero", end + 7 * 8 + 773 + 1}},
                      Row{0, 0, "shortame_zero", end + 7 * 8 + 773 + 773 + 1}});
   }
+  {
+    // The file ends inside record 1's height: its missing bytes are zero,
+    // whatever record 0's height was.
+    const Bytes cut = Zqm(3, {{0, 0x7F000000, "tall"}}) + ByteBuilder().I32(5).Raw("\x03\x00").bytes();
+    const std::uint64_t end = cut.size();
+    cases.push_back({"a file that ends inside a height",
+                     cut,
+                     3,
+                     {{0, 0x7F000000, "tall", 64}, {5, 3, "tall", end + 1}, {0, 0, "tall", end + 5 * 3 + 773 + 1}},
+                     {}});
+  }
   cases.push_back({"count 255 over a bare header",
                    ZqmBuilder().CountByte(255).Build(),
                    255,
