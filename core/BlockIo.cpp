@@ -35,7 +35,8 @@ FileReader::FileReader(CFile& file, Order order)
     : m_file(file),
       m_order(order),
       m_length(file.GetLength()),
-      m_windowBytes(order == scattered ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(kWindowBytes, m_length))),
+      m_windowBytes(order == scattered ? 0
+                                       : static_cast<std::size_t>(std::min<std::uint64_t>(kWindowBytes, m_length))),
       m_window(AllocateLargeBuffer(m_windowBytes)) {}
 
 std::size_t FileReader::ReadAt(std::int64_t offset, unsigned char* out, std::size_t count) {
@@ -79,8 +80,8 @@ void FileReader::Load(std::int64_t offset, std::size_t count) {
   m_file.Seek(start, CFile::begin);
   // No more than the file held when the reader was made: asking for more
   // costs a read that only finds the end.
-  const auto rest = static_cast<std::size_t>(std::min<std::uint64_t>(m_windowBytes, m_length - static_cast<std::uint64_t>(start)));
-  m_valid = m_file.Read(m_window.get(), rest);
+  const std::uint64_t rest = m_length - static_cast<std::uint64_t>(start);
+  m_valid = m_file.Read(m_window.get(), static_cast<std::size_t>(std::min<std::uint64_t>(m_windowBytes, rest)));
   m_start = start;
   m_loaded = true;
 }

@@ -99,7 +99,9 @@ std::vector<DirectoryCase> DirectoryCases() {
     cases.push_back({"a file that ends inside a height",
                      cut,
                      3,
-                     {{0, 0x7F000000, "tall", 64}, {5, 3, "tall", end + 1}, {0, 0, "tall", end + 5 * 3 + 773 + 1}},
+                     {{0, 0x7F000000, "tall", 64},
+                      {5, 3, "tall", end + 1},
+                      {0, 0, "tall", end + 5 * 3 + 773 + 1}},
                      {}});
   }
   cases.push_back({"count 255 over a bare header",
