@@ -1,5 +1,6 @@
 #include "Text.h"
 
+#include <wx/msgdlg.h>
 #include <wx/strconv.h>
 
 #include "TextureDirectory.h"
@@ -19,6 +20,41 @@ wxString DisplayName(const wxString& fileName) {
   std::size_t cut = kKept;
   while (cut > 0 && (static_cast<unsigned char>(bytes.data()[cut]) & 0xC0) == 0x80) --cut;
   return wxString::FromUTF8(bytes.data(), cut) + "...";
+}
+
+wxString BreakableText(const wxString& text) {
+  // Runs up to this long are left as they are: words, and most paths.
+  constexpr std::size_t kLongestRun = 48;
+  constexpr std::size_t kPiece = 32;
+  const wxUniChar kZeroWidthSpace(0x200B);
+  wxString broken;
+  std::size_t runStart = 0;
+  while (runStart < text.length()) {
+    std::size_t runEnd = runStart;
+    while (runEnd < text.length() && !wxIsspace(text[runEnd])) ++runEnd;
+    const wxString run = text.Mid(runStart, runEnd - runStart);
+    if (run.length() <= kLongestRun) {
+      broken += run;
+    } else {
+      std::size_t sinceBreak = 0;
+      for (const wxUniChar c : run) {
+        broken += c;
+        ++sinceBreak;
+        if (c == '/' || c == '\\' || sinceBreak == kPiece) {
+          broken += kZeroWidthSpace;
+          sinceBreak = 0;
+        }
+      }
+    }
+    std::size_t next = runEnd;
+    while (next < text.length() && wxIsspace(text[next])) broken += text[next++];
+    runStart = next;
+  }
+  return broken;
+}
+
+int ShowMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* owner) {
+  return wxMessageBox(BreakableText(text), caption, style, owner);
 }
 
 std::filesystem::path ToPath(const wxString& path) {

@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+class wxWindow;
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -33,6 +35,15 @@ wxString DisplayText(std::string_view bytes);
 // The name of a file for the window title: at most 11 bytes, longer names cut
 // to their first 9 bytes (never inside a character) followed by "...".
 wxString DisplayName(const wxString& fileName);
+
+// The text with a place to break the line after each path separator and
+// every few characters of a long run without spaces (a zero-width space,
+// which is not seen): a message box wraps its text only where it may break
+// a line, and a long path would make it wider than the screen.
+wxString BreakableText(const wxString& text);
+
+// wxMessageBox for the program's texts, which may hold long paths.
+int ShowMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* owner);
 
 // Paths as the file dialogs give them, for the file object, and back.
 std::filesystem::path ToPath(const wxString& path);

@@ -57,12 +57,12 @@ void CTextureToolApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& fu
 void CTextureToolApp::ReportFileException(const CFileException& error) const {
   // The application's name is the executable's name without folder and
   // extension, as wx takes it from the command line.
-  wxMessageBox(DisplayText(error.Text()), GetAppName(), wxOK | wxICON_ERROR, GetTopWindow());
+  ShowMessageBox(DisplayText(error.Text()), GetAppName(), wxOK | wxICON_ERROR, GetTopWindow());
 }
 
 // System-modal: above every window, as Windows' MB_SYSTEMMODAL box is.
 void CTextureToolApp::ReportOutOfMemory() const {
-  wxMessageBox(LoadText(IDS_OUT_OF_MEMORY), GetAppName(), wxOK | wxICON_EXCLAMATION | wxSTAY_ON_TOP,
+  ShowMessageBox(LoadText(IDS_OUT_OF_MEMORY), GetAppName(), wxOK | wxICON_EXCLAMATION | wxSTAY_ON_TOP,
                GetTopWindow());
 }
 
@@ -86,7 +86,7 @@ void CTextureToolApp::OnHelp(wxCommandEvent& event) {
   // The program has no help file, and no platform it runs on has a viewer
   // for the kind of help file it would ask for.
   auto* owner = wxDynamicCast(event.GetEventObject(), wxWindow);
-  wxMessageBox(LoadText(IDS_HELP_FAILED), GetAppName(), wxOK | wxICON_EXCLAMATION,
+  ShowMessageBox(LoadText(IDS_HELP_FAILED), GetAppName(), wxOK | wxICON_EXCLAMATION,
                owner ? owner : GetTopWindow());
 }
 

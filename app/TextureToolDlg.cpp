@@ -163,14 +163,13 @@ void CTextureToolDlg::OnOpen(wxCommandEvent&) {
   if (!AskZqmPath(fullPath, fileName)) return;
   const OpenOutcome outcome = m_session.Open(ToPath(fullPath));
   const wxString found = DisplayText(OpenOutcomeText(ToPath(fullPath), outcome));
-  if (outcome.kind == OpenOutcome::journalOfAnotherFile) {
+  if (!outcome.IsOpened()) {
     ShowRefusal(found);
     return;
   }
   ShowOpenFile(fullPath, fileName);
-  if (outcome.kind == OpenOutcome::openedAfterUndoingSave) {
-    wxMessageBox(found, wxTheApp->GetAppName(), wxOK | wxICON_INFORMATION, this);
-  }
+  // Told once, with the file shown: what can be seen of it is there.
+  if (!found.empty()) ShowMessage(found, outcome.LooksDamaged() ? wxICON_WARNING : wxICON_INFORMATION);
 }
 
 bool CTextureToolDlg::AskZqmPath(wxString& fullPath, wxString& fileName) {
@@ -312,12 +311,16 @@ bool CTextureToolDlg::RefuseUnlessCurrentRowIsOpen() {
 }
 
 void CTextureToolDlg::ShowRefusal(const wxString& text) {
-  wxMessageBox(text, LoadText(IDS_ERROR_CAPTION), wxOK | wxICON_WARNING, this);
+  ShowMessageBox(text, LoadText(IDS_ERROR_CAPTION), wxOK | wxICON_WARNING, this);
+}
+
+void CTextureToolDlg::ShowMessage(const wxString& text, long icon) {
+  ShowMessageBox(text, wxTheApp->GetAppName(), wxOK | icon, this);
 }
 
 bool CTextureToolDlg::AskYesNo(const wxString& question) {
-  return wxMessageBox(question, wxTheApp->GetAppName(), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
-                      this) == wxYES;
+  return ShowMessageBox(question, wxTheApp->GetAppName(), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) ==
+         wxYES;
 }
 
 bool CTextureToolDlg::MayDropUnsaved() {
@@ -402,11 +405,17 @@ void CTextureToolDlg::OnSave(wxCommandEvent&) {
     }
     outcome = m_session.Save(changed, protection, progress);
   }
+  if (outcome.kind == SaveOutcome::nothingStaged) {
+    ShowMessage(LoadText(IDS_NOTHING_STAGED), wxICON_INFORMATION);
+    return;
+  }
   if (outcome.kind != SaveOutcome::saved) {
     ShowRefusal(DisplayText(m_session.SaveOutcomeText(outcome)));
     return;
   }
-  wxMessageBox(LoadText(IDS_SAVED), wxTheApp->GetAppName(), wxOK | wxICON_INFORMATION, this);
+  // The saved rows are no longer staged: their marks and path go.
+  for (const int row : outcome.savedRows) ShowStaging(row);
+  ShowMessage(LoadText(IDS_SAVED), wxICON_INFORMATION);
   // The current texture as it now is in the file.
   if (m_session.HoldsRow(m_session.Current())) DrawTexturePreview(m_session.Current());
 }
@@ -425,8 +434,12 @@ void CTextureToolDlg::OnExport(wxCommandEvent&) {
   if (RefuseUnlessCurrentRowIsOpen()) return;
   const int row = m_session.Current();
   const TextureEntry& entry = m_session.Textures().entries[row];
-  if (!FitsBitmapLayout(entry.width, entry.height)) {
-    ShowRefusal(DisplayText(ExportRefusalText(ExportRefusal::sizeNotDescribable, entry)));
+  // Refused before the user picks a name for a file that cannot be written.
+  const ExportRefusal early = !FitsBitmapLayout(entry.width, entry.height) ? ExportRefusal::sizeNotDescribable
+                              : !m_session.RowLiesInFile(row)              ? ExportRefusal::dataPastEnd
+                                                                           : ExportRefusal::none;
+  if (early != ExportRefusal::none) {
+    ShowRefusal(DisplayText(ExportRefusalText(early, entry)));
     return;
   }
   // No extension is added: a name typed without one is used as typed, in
@@ -465,8 +478,7 @@ void CTextureToolDlg::OnExportAll(wxCommandEvent&) {
     ShowRefusal(DisplayText(ExportRefusalText(outcome.refusal, textures.entries[outcome.row])));
     return;
   }
-  wxMessageBox(FormatText(IDS_EXPORTED_ALL, textures.count, dialog.GetPath()), wxTheApp->GetAppName(),
-               wxOK | wxICON_INFORMATION, this);
+  ShowMessage(FormatText(IDS_EXPORTED_ALL, textures.count, dialog.GetPath()), wxICON_INFORMATION);
 }
 
 // Stages every image of a folder that is named after a row, and says what
@@ -477,7 +489,9 @@ void CTextureToolDlg::OnImportAll(wxCommandEvent&) {
   if (!AskFolder(dialog)) return;
   const RowImages found = m_session.FindRowImages(ToPath(dialog.GetPath()));
   if (found.images.empty()) {
-    ShowRefusal(FormatText(IDS_IMPORT_NONE_FOUND, dialog.GetPath()));
+    wxString refusal = FormatText(IDS_IMPORT_NONE_FOUND, dialog.GetPath());
+    if (!found.ignored.empty()) refusal += "\n\n" + FormatText(IDS_IMPORT_IGNORED, NameList(found.ignored));
+    ShowRefusal(refusal);
     return;
   }
   const BatchStaging result = StageImagesAskingOnce(found.images);
@@ -492,8 +506,22 @@ void CTextureToolDlg::OnImportAll(wxCommandEvent&) {
   for (const RowImages::PassedOver& passed : found.passedOver) {
     report += "\n\n" + FormatText(IDS_PASSED_OVER, FromPath(passed.image.filename()), FromPath(passed.laterOne.filename()));
   }
-  wxMessageBox(report, wxTheApp->GetAppName(), wxOK | (result.refused.empty() ? wxICON_INFORMATION : wxICON_WARNING),
-               this);
+  std::vector<std::filesystem::path> unchanged;
+  for (const FolderImage& image : result.unchanged) unchanged.push_back(image.path.filename());
+  if (!unchanged.empty()) report += "\n\n" + FormatText(IDS_IMPORT_UNCHANGED, NameList(unchanged));
+  if (!found.ignored.empty()) report += "\n\n" + FormatText(IDS_IMPORT_IGNORED, NameList(found.ignored));
+  ShowMessage(report, result.refused.empty() ? wxICON_INFORMATION : wxICON_WARNING);
+}
+
+// File names for a report, the first few of a long list and how many more.
+wxString CTextureToolDlg::NameList(const std::vector<std::filesystem::path>& names) {
+  constexpr std::size_t kShown = 8;
+  wxString list;
+  for (std::size_t k = 0; k < std::min(names.size(), kShown); ++k) {
+    list += (k == 0 ? "" : ", ") + FromPath(names[k]);
+  }
+  if (names.size() > kShown) list = FormatText(IDS_AND_MORE, list, static_cast<int>(names.size() - kShown));
+  return list;
 }
 
 // Images of colours are brought into 256 one way, asked once for all.
@@ -515,6 +543,7 @@ BatchStaging CTextureToolDlg::StageImagesAskingOnce(const std::vector<FolderImag
     std::erase_if(result.refused, ofColours);
     BatchStaging converted = m_session.StageImages(toConvert, m_lastConversion);
     result.staged.insert(result.staged.end(), converted.staged.begin(), converted.staged.end());
+    result.unchanged.insert(result.unchanged.end(), converted.unchanged.begin(), converted.unchanged.end());
     for (BatchStaging::Refused& refused : converted.refused) result.refused.push_back(std::move(refused));
   }
   return result;

@@ -98,6 +98,9 @@ class CTextureToolDlg : public wxDialog {
   // textures there is none, and they refuse.
   bool RefuseUnlessCurrentRowIsOpen();
   void ShowRefusal(const wxString& text);
+  // A message with the application's name as caption and an OK button.
+  void ShowMessage(const wxString& text, long icon);
+  static wxString NameList(const std::vector<std::filesystem::path>& names);
   bool AskYesNo(const wxString& question);
   // Asks before staged replacements that were not saved are dropped; true
   // when there are none or the user lets them go.

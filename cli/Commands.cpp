@@ -28,15 +28,14 @@ void RequireCount(Arguments args, std::size_t count) {
 }
 
 // Opens the ZQM file; a save of it cut short before is put back first, and
-// the user told.
+// the user told, as of a file that looks damaged.
 std::unique_ptr<TextureSession> OpenZqm(const std::string& zqmPath) {
   auto session = std::make_unique<TextureSession>();
   const std::filesystem::path path = ArgumentPath(zqmPath);
   const OpenOutcome outcome = session->Open(path);
-  if (outcome.kind == OpenOutcome::journalOfAnotherFile) throw Refusal(OpenOutcomeText(path, outcome));
-  if (outcome.kind == OpenOutcome::openedAfterUndoingSave) {
-    std::cerr << kProgram << ": " << OpenOutcomeText(path, outcome) << '\n';
-  }
+  const std::string found = OpenOutcomeText(path, outcome);
+  if (!outcome.IsOpened()) throw Refusal(found);
+  if (!found.empty()) std::cerr << kProgram << ": " << found << '\n';
   return session;
 }
 
@@ -90,6 +89,7 @@ int RunList(Arguments args) {
     const TextureEntry& row = table.entries[k];
     std::cout << k << '\t' << row.width << '\t' << row.height << '\t' << row.dataOffset << '\t';
     std::cout.write(row.name.data(), static_cast<std::streamsize>(row.name.size()));
+    if (!session->RowLiesInFile(k)) std::cout << "\tpast-end";
     std::cout << '\n';
   }
   return kExitSuccess;
@@ -269,7 +269,7 @@ int RunReplace(Arguments given) {
                   " Nothing was written. Give --no-journal to save without this protection.");
   }
   if (outcome.kind != SaveOutcome::saved) throw Refusal(session->SaveOutcomeText(outcome));
-  const int replaced = session->StagedCount();
+  const auto replaced = outcome.savedRows.size();
   std::cerr << "Replaced " << replaced << (replaced == 1 ? " texture" : " textures") << " in "
             << zqmPath << ".\n";
   return kExitSuccess;
@@ -286,7 +286,9 @@ constexpr Command kCommands[] = {
      "Prints one line per texture, fields separated by tabs:\n"
      "  INDEX  WIDTH  HEIGHT  DATAOFFSET  NAME\n"
      "INDEX counts from 0 and is what the other commands take. The name's\n"
-     "bytes are printed exactly as the file stores them.\n",
+     "bytes are printed exactly as the file stores them. A texture whose\n"
+     "colours and pixels run past the end of a damaged file has a sixth\n"
+     "field, past-end; it cannot be exported or replaced.\n",
      RunList},
     {"export", "FILE INDEX OUT.bmp|OUT.png", "write one texture to an 8-bit BMP or PNG",
      "Writes texture INDEX of the ZQM file FILE to OUT: an 8-bit PNG when its\n"

@@ -72,4 +72,15 @@ BitmapReadLayout ReadLayoutFor(const BitmapHeaderFields& fields, std::int32_t te
   return layout;
 }
 
+std::int64_t BitmapBytesRead(const BitmapHeaderFields& fields, std::int32_t width, std::int32_t height) {
+  const BitmapReadLayout layout = ReadLayoutFor(fields, height);
+  const std::int64_t colourTableEnd = layout.colourTableOffset + 4 * std::int64_t{layout.paletteEntries};
+  std::int64_t needed = std::max(std::int64_t{kFileHeaderBytes} + fields.biSize, colourTableEnd);
+  if (width > 0 && height > 0) {
+    const std::int64_t lastRowEnd = layout.pixelOffset + (std::int64_t{height} - 1) * RowStride(width) + width;
+    needed = std::max(needed, lastRowEnd);
+  }
+  return needed;
+}
+
 }  // namespace skinloft

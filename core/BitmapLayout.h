@@ -68,6 +68,7 @@ inline constexpr std::uint32_t kExportPixelOffset =
 inline constexpr std::uint32_t kTrailingBytes = 2;
 inline constexpr std::uint32_t kExportHeaderBytes = kFileHeaderBytes + kInfoHeaderBytes;
 inline constexpr std::uint32_t kCheckedHeaderBytes = 34;  // up to biCompression
+inline constexpr std::uint32_t kCheckedFieldsEnd = 30;    // biWidth, biHeight and biBitCount end here
 
 // Largest file the export writes: its size fields are read as signed 32-bit.
 inline constexpr std::int64_t kMaxBitmapFileBytes = INT32_MAX;
@@ -111,6 +112,12 @@ struct BitmapReadLayout {
   bool topDown;
 };
 BitmapReadLayout ReadLayoutFor(const BitmapHeaderFields& fields, std::int32_t textureHeight);
+
+// The length a bitmap needs for the write-back to find in it every byte it
+// takes for a texture of width x height: the headers, the P entries of the
+// colour table and the width pixels of every stored row. Only the padding
+// after the last stored row may be missing, as some editors leave it out.
+std::int64_t BitmapBytesRead(const BitmapHeaderFields& fields, std::int32_t width, std::int32_t height);
 
 // Where the components of a palette entry lie: a ZQM palette entry is red,
 // green, blue; a bitmap colour-table entry is blue, green, red and one byte

@@ -89,6 +89,11 @@ void CreateFolders(const std::filesystem::path& path);
 // included, folders not); raises CFileException when it cannot be read.
 std::vector<std::filesystem::path> FilesInFolder(const std::filesystem::path& path);
 
+// The longest name of a file the folder at path can hold, in the units of
+// the system's names: bytes on POSIX (asked of the folder's file system),
+// UTF-16 units on Windows. 255 when the system cannot tell.
+std::size_t LongestFileName(const std::filesystem::path& folder);
+
 // Makes the files created in and removed from the folder that holds path
 // durable, as Flush makes a file's bytes: on POSIX the folder is flushed
 // itself. Windows cannot flush a folder; there this does nothing.

@@ -76,6 +76,11 @@ void RemoveFile(const std::filesystem::path& path) {
   if (::unlink(path.c_str()) != 0) throw CFileException(CauseFromOsError(errno), errno, path);
 }
 
+std::size_t LongestFileName(const std::filesystem::path& folder) {
+  const long longest = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return longest > 0 ? static_cast<std::size_t>(longest) : 255;
+}
+
 void FlushFolderOf(const std::filesystem::path& path) {
   NoteFileEventForTest(FileEvent::flushFolder, path);
   std::filesystem::path folder = ResolvedPath(path).parent_path();

@@ -130,6 +130,9 @@ void RemoveFile(const std::filesystem::path& path) {
 
 // Windows offers programs no way to flush a folder: the creation and
 // removal of files are as durable as NTFS makes its own log of them.
+// NTFS, FAT32 with long names and exFAT all take 255 UTF-16 units.
+std::size_t LongestFileName(const std::filesystem::path&) { return 255; }
+
 void FlushFolderOf(const std::filesystem::path& path) { NoteFileEventForTest(FileEvent::flushFolder, path); }
 
 CFile::~CFile() {

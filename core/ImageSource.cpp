@@ -113,7 +113,7 @@ void ReadBmpPalette(FileReader& reader, const BitmapHeaderFields& header, Decode
   std::array<unsigned char, kColourTableBytes> table{};
   const auto entries = static_cast<std::size_t>(layout.paletteEntries);
   const std::size_t got = reader.ReadAt(layout.colourTableOffset, table.data(), 4 * entries);
-  if (got < 4 * entries) throw ImageDamaged("the colour table is cut short");
+  if (got < 4 * entries) throw ImageCutShort("the colour table is cut short");
   ConvertColourTable(table.data(), got, kColourTableLayout, image.palette.data(), kZqmPaletteLayout, entries);
 }
 
@@ -132,7 +132,7 @@ void DecodeBmpRows(FileReader& reader, const BmpFields& fields, DecodedImage& im
     const std::int64_t stored = topDown ? y : image.height - 1 - y;
     if (reader.ReadAt(header.bfOffBits + stored * static_cast<std::int64_t>(stride), row.data(), rowBytes) <
         rowBytes) {
-      throw ImageDamaged("the pixels are cut short");
+      throw ImageCutShort("the pixels are cut short");
     }
     if (image.indexed) {
       unsigned char* out = image.pixels.get() + static_cast<std::size_t>(y) * width;
@@ -167,7 +167,7 @@ void DecodeBmpRle(FileReader& reader, const BitmapHeaderFields& header, DecodedI
   std::int64_t at = header.bfOffBits;
   const auto next = [&] {
     unsigned char byte = 0;
-    if (reader.ReadAt(at++, &byte, 1) != 1) throw ImageDamaged("the compressed pixels end too soon");
+    if (reader.ReadAt(at++, &byte, 1) != 1) throw ImageCutShort("the compressed pixels end too soon");
     return byte;
   };
   std::int64_t x = 0;

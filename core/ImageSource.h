@@ -68,9 +68,16 @@ class ImageDamaged : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An image whose file ends before its pixels do.
+class ImageCutShort : public ImageDamaged {
+ public:
+  using ImageDamaged::ImageDamaged;
+};
+
 // Decodes the image whose facts are given (decodable, at most
-// kMaxDecodedPixels pixels). Throws ImageDamaged, CFileException when the
-// file cannot be read, std::bad_alloc.
+// kMaxDecodedPixels pixels). Throws ImageDamaged (ImageCutShort when the
+// file ends too soon), CFileException when the file cannot be read,
+// std::bad_alloc.
 DecodedImage DecodeImage(CFile& image, const ImageFacts& facts);
 
 }  // namespace skinloft

@@ -171,6 +171,14 @@ void MapToPalette(const unsigned char* rgba, std::int32_t width, std::int32_t he
         indices[at] = static_cast<unsigned char>(find(at, rgba[0], rgba[1], rgba[2]));
         continue;
       }
+      // A pixel left as it was keeps its index and drops the error carried
+      // to it, so that the error of painted pixels stays among them: pixels
+      // nobody painted never change.
+      const int kept = keptIndex(at, rgba[0], rgba[1], rgba[2]);
+      if (kept >= 0) {
+        indices[at] = static_cast<unsigned char>(kept);
+        continue;
+      }
       int wanted[3];
       const int* carried = error.Current(x);
       for (int c = 0; c < 3; ++c) wanted[c] = std::clamp(rgba[c] * 16 + carried[c], 0, 255 * 16);

@@ -23,8 +23,10 @@ inline bool IsTransparentPixel(const unsigned char* rgba, const Conversion& conv
 // the error of each pixel is spread over its neighbours (Floyd-Steinberg).
 // A pixel whose colour is that of the texture's index at its place
 // (current, when given) keeps that index, even where the palette holds the
-// colour more than once; a pixel of another colour in the palette gets its
-// lowest index. An image of such pixels comes back exactly, dithered or not.
+// colour more than once, and takes no error from its neighbours and passes
+// none on: only the pixels that were painted change, dithered or not. A
+// pixel of another colour in the palette gets its lowest index. An image of
+// such pixels comes back exactly, dithered or not.
 // current may be indices itself.
 void MapToPalette(const unsigned char* rgba, std::int32_t width, std::int32_t height, const Palette& palette,
                   const Conversion& conversion, const unsigned char* current, unsigned char* indices);

@@ -55,11 +55,12 @@ class PngStream {
   void FlushWrites() { m_writer.Flush(); }
 
   // Raises what a libspng error stands for: the file object's own failure,
-  // a lack of memory, or a damaged image.
+  // a lack of memory, a file that ends too soon, or a damaged image.
   void Require(int error) const {
     if (error == 0) return;
     if (m_failure) std::rethrow_exception(m_failure);
     if (error == SPNG_EMEM) throw std::bad_alloc();
+    if (error == SPNG_IO_EOF) throw ImageCutShort(spng_strerror(error));
     throw ImageDamaged(spng_strerror(error));
   }
 

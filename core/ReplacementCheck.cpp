@@ -25,6 +25,12 @@ BitmapFit CheckReplacementBitmap(CFile& bitmap, const TextureEntry& entry) {
   if (std::int64_t{fields.bfOffBits} < std::int64_t{kFileHeaderBytes} + fields.biSize) {
     return BitmapFit::pixelsInHeader;
   }
+  // Bytes the file does not hold would be written as the byte before them
+  // repeated: a texture's rows of garbage, or black.
+  const auto length = bitmap.GetLength();
+  if (length < static_cast<std::uint64_t>(BitmapBytesRead(fields, entry.width, entry.height))) {
+    return BitmapFit::endsEarly;
+  }
   return BitmapFit::fits;
 }
 
@@ -34,6 +40,10 @@ std::string BitmapFitText(BitmapFit fit) {
       return {};
     case BitmapFit::wrongSizeOrDepth:
       return LoadResourceString(IDS_BAD_BITMAP);
+    case BitmapFit::wrongSize:
+      return LoadResourceString(IDS_IMAGE_WRONG_SIZE);
+    case BitmapFit::endsEarly:
+      return LoadResourceString(IDS_IMAGE_ENDS_EARLY);
     case BitmapFit::unsupportedHeader:
       return LoadResourceString(IDS_BITMAP_HEADER_UNSUPPORTED);
     case BitmapFit::compressed:
@@ -56,13 +66,15 @@ bool HasTextureSize(const ImageFacts& facts, const TextureEntry& entry) {
   return entry.width > 0 && entry.height > 0 && facts.width == entry.width && facts.height == entry.height;
 }
 
+// The 8-bit BMPs the refusal of a wrong size or depth was written for.
+bool IsEightBitBmp(const ImageFacts& facts) { return facts.format == ImageFormat::bmp && facts.bitsPerPixel == 8; }
+
 // The refusals that the header alone decides, in the order the 8-bit check
 // makes them.
 BitmapFit CheckHeader(const ImageFacts& facts, const TextureEntry& entry) {
   if (facts.format == ImageFormat::png && !facts.decodable) return BitmapFit::damaged;
-  if (facts.format == ImageFormat::unknown || !HasTextureSize(facts, entry)) {
-    return BitmapFit::wrongSizeOrDepth;
-  }
+  if (facts.format == ImageFormat::unknown) return BitmapFit::wrongSizeOrDepth;
+  if (!HasTextureSize(facts, entry)) return IsEightBitBmp(facts) ? BitmapFit::wrongSizeOrDepth : BitmapFit::wrongSize;
   if (facts.format == ImageFormat::bmp) {
     if (facts.biSize < static_cast<std::int32_t>(kInfoHeaderBytes)) return BitmapFit::unsupportedHeader;
     if (facts.compressed) return BitmapFit::compressed;
@@ -80,7 +92,14 @@ BitmapFit CheckHeader(const ImageFacts& facts, const TextureEntry& entry) {
 ImageCheck CheckReplacementImage(CFile& image, const TextureEntry& entry, const Conversion& conversion,
                                  ImageBody body) {
   ImageCheck check;
+  check.file = image.GetFilePath();
   check.facts = ReadImageFacts(image);
+  // Cut inside the fields the check compares, a bitmap would be refused
+  // for a size or depth that is only missing bytes.
+  if (check.facts.format == ImageFormat::bmp && image.GetLength() < kCheckedFieldsEnd) {
+    check.fit = BitmapFit::endsEarly;
+    return check;
+  }
   if (check.facts.plainBitmap) {
     check.fit = CheckReplacementBitmap(image, entry);
     return check;
@@ -95,6 +114,8 @@ ImageCheck CheckReplacementImage(CFile& image, const TextureEntry& entry, const 
   if (body == ImageBody::decodedBefore) return check;
   try {
     DecodeImage(image, check.facts);
+  } catch (const ImageCutShort&) {
+    check.fit = BitmapFit::endsEarly;
   } catch (const ImageDamaged& damage) {
     check.fit = BitmapFit::damaged;
     check.damage = damage.what();
@@ -103,9 +124,11 @@ ImageCheck CheckReplacementImage(CFile& image, const TextureEntry& entry, const 
 }
 
 std::string ImageCheckText(const ImageCheck& check, const TextureEntry& entry) {
-  std::string text = BitmapFitText(check.fit);
+  std::string text = check.fit == BitmapFit::endsEarly
+                         ? FormatResourceString(IDS_IMAGE_ENDS_EARLY, {PathText(check.file.filename())})
+                         : BitmapFitText(check.fit);
   if (check.fit == BitmapFit::damaged && !check.damage.empty()) text += " (" + check.damage + ")";
-  if (check.fit == BitmapFit::wrongSizeOrDepth) {
+  if (check.fit == BitmapFit::wrongSizeOrDepth || check.fit == BitmapFit::wrongSize) {
     const std::string found = check.facts.format == ImageFormat::unknown
                                   ? DescribeImage(check.facts)
                                   : FormatResourceString(IDS_IMAGE_FOUND, {DescribeImage(check.facts),

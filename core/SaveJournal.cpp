@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -149,14 +150,52 @@ void RemoveJournal(const std::filesystem::path& journal) {
 
 }  // namespace
 
+namespace {
+
+// FNV-1a over the name's units: the same for the same name on every run.
+std::uint64_t NameHash(const std::filesystem::path::string_type& name) {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (const auto unit : name) {
+    for (auto value = static_cast<std::uint32_t>(unit), k = 0u; k < sizeof unit; ++k, value >>= 8) {
+      hash = (hash ^ (value & 0xFF)) * 0x100000001b3u;
+    }
+  }
+  return hash;
+}
+
+// How many units of name from its start can be kept, at most count,
+// without cutting a character in two (a UTF-8 sequence on POSIX, a UTF-16
+// surrogate pair on Windows).
+std::size_t WholeCharactersIn(const std::filesystem::path::string_type& name, std::size_t count) {
+  const auto continues = [](auto unit) {
+    const auto value = static_cast<std::uint32_t>(unit);
+    return sizeof unit == 1 ? (value & 0xC0) == 0x80 : value >= 0xDC00 && value <= 0xDFFF;
+  };
+  while (count > 0 && count < name.size() && continues(name[count])) --count;
+  return count;
+}
+
+}  // namespace
+
 std::filesystem::path JournalPathFor(const std::filesystem::path& zqm) {
   // Beside the file itself, whatever link or spelling leads to it: a save
   // through a link and an open by the file's own name find one journal.
   std::error_code error;
-  std::filesystem::path journal = std::filesystem::canonical(zqm, error);
-  if (error) journal = zqm;
-  journal += "-journal";
-  return journal;
+  std::filesystem::path file = std::filesystem::canonical(zqm, error);
+  if (error) file = zqm;
+  const std::filesystem::path::string_type suffix = std::filesystem::path("-journal").native();
+  const std::filesystem::path::string_type name = file.filename().native();
+  const std::size_t longest = LongestFileName(file.parent_path());
+  if (name.size() + suffix.size() <= longest) return file.parent_path() / (name + suffix);
+
+  // A name too long for "-journal" to be added: its start, and a hash of the
+  // whole that keeps files with the same start apart, always the same for
+  // the same name so that Open finds the journal a Save left.
+  char hash[18];
+  std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(NameHash(name)));
+  const std::filesystem::path::string_type mark = std::filesystem::path(hash).native();
+  const std::size_t kept = WholeCharactersIn(name, longest - std::min(longest, mark.size() + suffix.size()));
+  return file.parent_path() / (name.substr(0, kept) + mark + suffix);
 }
 
 void WriteJournal(CFile& zqm, std::span<const JournalRegion> regions, CFile& journal) {

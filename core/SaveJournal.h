@@ -41,7 +41,9 @@ struct JournalRegion {
 inline constexpr std::uint32_t kMaxJournalRegions = 256;
 
 // Where the journal of the ZQM file at zqm lies: beside the file itself
-// (links followed), its name with "-journal" added.
+// (links followed), its name with "-journal" added; for a name too long
+// for that, its first units, "~", 16 hex digits of a hash of the whole name
+// and "-journal", as long as the folder takes.
 std::filesystem::path JournalPathFor(const std::filesystem::path& zqm);
 
 // Writes the journal of zqm (open for reading) into journal (open for

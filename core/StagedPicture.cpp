@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "BlockIo.h"
 #include "WriteBack.h"
@@ -29,11 +30,12 @@ void CopyRecord(CFile& from, std::uint64_t offset, std::uint64_t count, CFile& t
 }  // namespace
 
 StagedPicture::StagedPicture(const std::filesystem::path& zqmPath, const TextureEntry& entry)
-    : m_width(entry.width), m_height(entry.height) {
+    : m_width(entry.width), m_height(entry.height), m_dataOffset(entry.dataOffset),
+      m_bytes(ReplacementBytes(entry)) {
   m_record.OpenScratch();
   {
     CFile zqm(zqmPath, CFile::modeRead);
-    CopyRecord(zqm, entry.dataOffset, ReplacementBytes(entry), m_record);
+    CopyRecord(zqm, m_dataOffset, m_bytes, m_record);
     zqm.Close();
   }
   auto table = std::make_unique<TextureTable>();
@@ -46,6 +48,26 @@ StagedPicture::StagedPicture(const std::filesystem::path& zqmPath, const Texture
 
 PreviewRaster StagedPicture::Read(RasterRect visible, std::int32_t step) {
   return ReadPreviewRaster(m_record, m_width, m_height, 0, visible, step);
+}
+
+bool StagedPicture::EqualsTextureIn(const std::filesystem::path& zqmPath) {
+  CFile zqm(zqmPath, CFile::modeRead);
+  FileReader texture(zqm);
+  FileReader picture(m_record);
+  std::vector<unsigned char> fromTexture(kBlockBytes);
+  std::vector<unsigned char> fromPicture(kBlockBytes);
+  for (std::uint64_t done = 0; done < m_bytes;) {
+    const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(fromTexture.size(), m_bytes - done));
+    const auto at = static_cast<std::int64_t>(done);
+    if (texture.ReadAt(static_cast<std::int64_t>(m_dataOffset) + at, fromTexture.data(), take) != take ||
+        picture.ReadAt(at, fromPicture.data(), take) != take ||
+        !std::equal(fromTexture.begin(), fromTexture.begin() + static_cast<std::ptrdiff_t>(take), fromPicture.begin())) {
+      return false;
+    }
+    done += take;
+  }
+  zqm.Close();
+  return true;
 }
 
 }  // namespace skinloft

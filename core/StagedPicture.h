@@ -26,10 +26,16 @@ class StagedPicture {
   // The colours of the visible part, as ReadPreviewRaster reads the ZQM file.
   PreviewRaster Read(RasterRect visible, std::int32_t step = 1);
 
+  // True when the picture is, byte for byte, the texture's palette and
+  // pixels in the ZQM file at zqmPath: saving it would change nothing.
+  bool EqualsTextureIn(const std::filesystem::path& zqmPath);
+
  private:
   CFile m_record;
   std::int32_t m_width = 0;
   std::int32_t m_height = 0;
+  std::uint64_t m_dataOffset = 0;  // of the texture in the ZQM file
+  std::uint64_t m_bytes = 0;       // the palette and pixels
 };
 
 }  // namespace skinloft

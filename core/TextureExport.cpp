@@ -73,6 +73,8 @@ std::string ExportRefusalText(ExportRefusal refusal, const TextureEntry& entry) 
       return LoadResourceString(IDS_EXPORT_OVER_SOURCE);
     case ExportRefusal::targetIsStaged:
       return LoadResourceString(IDS_EXPORT_OVER_STAGED);
+    case ExportRefusal::dataPastEnd:
+      return FormatResourceString(IDS_EXPORT_PAST_END, {entry.name});
   }
   return {};
 }

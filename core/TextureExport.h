@@ -29,6 +29,7 @@ enum class ExportRefusal {
   sizeNotDescribable,  // negative, or too large for the bitmap's size fields
   targetIsSource,      // writing there would empty the ZQM file being read
   targetIsStaged,      // the target is an image staged to replace a texture: its edit would be lost
+  dataPastEnd,         // the texture's colours and pixels lie past the end of the ZQM file
 };
 
 // Decides, before any file is opened, whether the texture can be exported to

@@ -45,6 +45,14 @@ class HeldBitmaps {
   std::map<const TextureEntry*, HeldBitmap*> m_byRow;
 };
 
+SaveOutcome Refused(SaveOutcome::Kind kind, int row = -1, ImageCheck check = {}) {
+  SaveOutcome outcome;
+  outcome.kind = kind;
+  outcome.row = row;
+  outcome.check = std::move(check);
+  return outcome;
+}
+
 // Runs step; a CFileException it raises carries note on its way out.
 template <typename Step>
 auto WithNote(const std::string& note, Step step) {
@@ -71,8 +79,10 @@ CFileStatus StatusNow(const std::filesystem::path& path) noexcept {
 }  // namespace
 
 OpenOutcome TextureSession::Open(const std::filesystem::path& path) {
+  OpenOutcome outcome;
   const Recovery recovery = RecoverInterruptedSave(path);
   if (recovery == Recovery::journalOfAnotherFile) return {OpenOutcome::journalOfAnotherFile};
+  if (recovery == Recovery::playedBack) outcome.kind = OpenOutcome::openedAfterUndoingSave;
 
   // Rows past the new count keep what they held, as a load leaves them.
   auto scratch = std::make_unique<TextureTable>(m_textures);
@@ -82,34 +92,67 @@ OpenOutcome TextureSession::Open(const std::filesystem::path& path) {
   const CFileStatus seen = file.GetStatus();
   file.Close();
 
+  outcome.fileBytes = seen.m_size;
+  outcome.count = scratch->count;
+  // An empty file, or a few bytes of something else, is not a ZQM file
+  // with no textures.
+  if (seen.m_size < kHeaderBytes) {
+    outcome.kind = OpenOutcome::tooShort;
+    return outcome;
+  }
+  for (int row = 0; row < scratch->count; ++row) {
+    outcome.rowsPastEnd += LiesWithinFile(scratch->entries[row], seen.m_size) ? 0 : 1;
+  }
+
   // Nothing below can fail: the session changes all at once or not at all.
   m_textures = std::move(*scratch);
   m_path = std::move(opened);
   m_seen = seen;
+  m_openedBytes = seen.m_size;
   m_current = 0;
   m_unsaved.fill(false);
   m_checked.fill({});
-  return {recovery == Recovery::playedBack ? OpenOutcome::openedAfterUndoingSave : OpenOutcome::opened};
+  return outcome;
+}
+
+bool OpenOutcome::LooksDamaged() const {
+  return IsOpened() && (rowsPastEnd > 0 || (count == 0 && fileBytes > kHeaderBytes));
 }
 
 std::string OpenOutcomeText(const std::filesystem::path& path, const OpenOutcome& outcome) {
+  std::vector<std::string> found;
   switch (outcome.kind) {
     case OpenOutcome::opened:
-      return {};
+      break;
     case OpenOutcome::openedAfterUndoingSave:
-      return FormatResourceString(IDS_SAVE_UNDONE, {PathText(path.filename())});
+      found.push_back(FormatResourceString(IDS_SAVE_UNDONE, {PathText(path.filename())}));
+      break;
     case OpenOutcome::journalOfAnotherFile: {
       const std::string journal = PathText(JournalPathFor(path));
       return FormatResourceString(IDS_JOURNAL_OF_ANOTHER_FILE, {PathText(path), journal, journal});
     }
+    case OpenOutcome::tooShort:
+      return FormatResourceString(IDS_ZQM_TOO_SHORT, {PathText(path), std::to_string(outcome.fileBytes)});
   }
-  return {};
+  if (outcome.rowsPastEnd > 0) {
+    found.push_back(FormatResourceString(IDS_ZQM_SHORTER_THAN_DIRECTORY,
+                                         {PathText(path), std::to_string(outcome.rowsPastEnd),
+                                          std::to_string(outcome.count)}));
+  } else if (outcome.LooksDamaged()) {
+    found.push_back(
+        FormatResourceString(IDS_ZQM_NO_TEXTURES_BUT_DATA, {PathText(path), std::to_string(outcome.fileBytes)}));
+  }
+  std::string text;
+  for (const std::string& paragraph : found) text += (text.empty() ? "" : "\n\n") + paragraph;
+  return text;
 }
 
 void TextureSession::Select(int row) {
   HeldRow(row);
   m_current = row;
 }
+
+bool TextureSession::RowLiesInFile(int row) const { return LiesWithinFile(HeldRow(row), m_openedBytes); }
 
 const TextureEntry& TextureSession::HeldRow(int row) const {
   if (!HoldsRow(row)) throw std::out_of_range("not a row of the open ZQM file");
@@ -159,6 +202,8 @@ ExportRefusal TextureSession::Export(int row, const std::filesystem::path& targe
   if (refusal != ExportRefusal::none) return refusal;
   if (IsStagedImage(target)) return ExportRefusal::targetIsStaged;
   CFile zqm(m_path, CFile::modeRead);
+  // Bytes the file does not hold would be made up by the end-of-file rule.
+  if (!LiesWithinFile(entry, zqm.GetLength())) return ExportRefusal::dataPastEnd;
   CFile bitmap(target, CFile::modeCreate | CFile::modeWrite | targetFlags);
   if (format == ExportFormat::png) {
     ExportTexturePng(zqm, entry, bitmap);
@@ -178,6 +223,7 @@ ExportAllOutcome TextureSession::ExportAll(const std::filesystem::path& folder, 
     if (CheckExport(entry, m_path, folder / "x", format) == ExportRefusal::sizeNotDescribable) {
       return {ExportRefusal::sizeNotDescribable, row};
     }
+    if (!RowLiesInFile(row)) return {ExportRefusal::dataPastEnd, row};
     if (IsStagedImage(ExportAllTarget(folder, row, format))) return {ExportRefusal::targetIsStaged, row};
   }
   CreateFolders(folder);
@@ -201,9 +247,13 @@ RowImages TextureSession::FindRowImages(const std::filesystem::path& folder) con
     // Export all's names are ASCII; any other name (one that is not even
     // text in the system's encoding included) is not one of them.
     const auto& native = name.native();
-    if (std::ranges::any_of(native, [](auto c) { return static_cast<unsigned>(c) > 0x7F; })) continue;
-    const std::optional<int> row = RowNamedBy(std::string(native.begin(), native.end()), m_textures);
-    if (!row) continue;
+    const bool ascii = std::ranges::none_of(native, [](auto c) { return static_cast<unsigned>(c) > 0x7F; });
+    const std::optional<int> row =
+        ascii ? RowNamedBy(std::string(native.begin(), native.end()), m_textures) : std::nullopt;
+    if (!row) {
+      if (ExportFormatNamedBy(name)) found.ignored.push_back(name);
+      continue;
+    }
     std::error_code unknownTime;
     const auto time = std::filesystem::last_write_time(folder / name, unknownTime);
     const auto same = std::ranges::find(found.images, *row, &FolderImage::row);
@@ -225,6 +275,7 @@ RowImages TextureSession::FindRowImages(const std::filesystem::path& folder) con
   }
   std::ranges::sort(found.images, {}, &FolderImage::row);
   std::ranges::sort(found.passedOver, {}, &RowImages::PassedOver::image);
+  std::ranges::sort(found.ignored);
   return found;
 }
 
@@ -233,8 +284,12 @@ BatchStaging TextureSession::StageImages(const std::vector<FolderImage>& images,
   for (const FolderImage& image : images) {
     const TextureEntry& entry = HeldRow(image.row);
     try {
-      ImageCheck check = Stage(image.row, image.path, conversion);
-      if (check.fit == BitmapFit::fits) {
+      CFileStatus checked;
+      ImageCheck check = CheckImageFile(image.row, image.path, conversion, checked);
+      if (check.fit == BitmapFit::fits && WouldChangeNothing(image.row, image.path, conversion)) {
+        result.unchanged.push_back(image);
+      } else if (check.fit == BitmapFit::fits) {
+        CommitStaging(image.row, image.path, conversion, checked);
         result.staged.push_back(image.row);
       } else {
         std::string text = ImageCheckText(check, entry);
@@ -268,19 +323,35 @@ ImageCheck TextureSession::CheckBitmap(int row, const std::filesystem::path& ima
 }
 
 ImageCheck TextureSession::Stage(int row, const std::filesystem::path& image, const Conversion& conversion) {
-  // Written during the check, the file is not known to decode: Save decodes it.
   CFileStatus checked;
   ImageCheck check = CheckImageFile(row, image, conversion, checked);
-  if (check.fit == BitmapFit::fits) {
-    const auto at = static_cast<std::size_t>(row);
-    TextureEntry& entry = m_textures.entries[at];
-    entry.replace = true;
-    entry.replacementPath = image;
-    entry.conversion = conversion;
-    m_checked[at] = checked;
-    m_unsaved[at] = true;
-  }
+  if (check.fit == BitmapFit::fits) CommitStaging(row, image, conversion, checked);
   return check;
+}
+
+// checked is the image's status when its check decoded it whole; written
+// during the check, the file is not known to decode, and Save decodes it.
+void TextureSession::CommitStaging(int row, const std::filesystem::path& image, const Conversion& conversion,
+                                   const CFileStatus& checked) {
+  const auto at = static_cast<std::size_t>(row);
+  TextureEntry& entry = m_textures.entries[at];
+  entry.replace = true;
+  entry.replacementPath = image;
+  entry.conversion = conversion;
+  m_checked[at] = checked;
+  m_unsaved[at] = true;
+}
+
+// Made as the staged view is: by the write-back's own rules, so that what is
+// compared is what Save would write.
+bool TextureSession::WouldChangeNothing(int row, const std::filesystem::path& image,
+                                        const Conversion& conversion) const {
+  TextureEntry candidate = HeldRow(row);
+  candidate.replace = true;
+  candidate.replacementPath = image;
+  candidate.conversion = conversion;
+  StagedPicture picture(m_path, candidate);
+  return picture.EqualsTextureIn(m_path);
 }
 
 void TextureSession::ClearStaging(int row) {
@@ -307,28 +378,32 @@ int TextureSession::UnsavedCount() const {
   return unsaved;
 }
 
-SaveOutcome TextureSession::Save(ChangedFile changed, Protection protection, const RowDoneCallback& onRowDone) {
-  if (StagedCount() == 0) {
-    for (int row = 0; row < m_textures.count; ++row) {
-      if (onRowDone) onRowDone(row);
-    }
-    m_unsaved.fill(false);
-    return {};
+int TextureSession::StagedRowPastEnd(std::uint64_t fileBytes) const {
+  for (int row = 0; row < m_textures.count; ++row) {
+    const TextureEntry& entry = m_textures.entries[row];
+    if (entry.replace && !LiesWithinFile(entry, fileBytes)) return row;
   }
+  return -1;
+}
+
+SaveOutcome TextureSession::Save(ChangedFile changed, Protection protection, const RowDoneCallback& onRowDone) {
+  if (StagedCount() == 0) return Refused(SaveOutcome::nothingStaged);
 
   const std::string nothingSaved = LoadResourceString(IDS_NOTHING_SAVED);
   // A save by another instance, cut short since this one opened the file,
   // is put back before anything else: its journal is the only record of
   // what the file held.
   const Recovery recovery = WithNote(nothingSaved, [&] { return RecoverInterruptedSave(m_path); });
-  if (recovery == Recovery::journalOfAnotherFile) return {SaveOutcome::journalOfAnotherFile, -1, {}};
+  if (recovery == Recovery::journalOfAnotherFile) return Refused(SaveOutcome::journalOfAnotherFile);
   CFile zqm;
   auto onDisk = std::make_unique<TextureTable>();
   WithNote(nothingSaved, [&] {
     zqm.Open(m_path, CFile::modeReadWrite);
     LoadTextureDirectory(zqm, *onDisk);
   });
-  if (!SameDirectory(*onDisk, m_textures)) return {SaveOutcome::fileChanged, -1, {}};
+  if (!SameDirectory(*onDisk, m_textures)) return Refused(SaveOutcome::fileChanged);
+  const int pastEnd = WithNote(nothingSaved, [&] { return StagedRowPastEnd(zqm.GetLength()); });
+  if (pastEnd >= 0) return Refused(SaveOutcome::rowPastEnd, pastEnd);
 
   HeldBitmaps bitmaps;
   for (int row = 0; row < m_textures.count; ++row) {
@@ -340,15 +415,15 @@ SaveOutcome TextureSession::Save(ChangedFile changed, Protection protection, con
                                                                                      : ImageBody::decode;
       return CheckReplacementImage(held.file, entry, entry.conversion, body);
     });
-    if (check.fit != BitmapFit::fits) return {SaveOutcome::bitmapRefused, row, std::move(check)};
+    if (check.fit != BitmapFit::fits) return Refused(SaveOutcome::bitmapRefused, row, std::move(check));
   }
   const bool touched = WithNote(nothingSaved, [&] { return zqm.GetStatus() != m_seen; });
-  if (changed == ChangedFile::ask && touched) return {SaveOutcome::fileTouched, -1, {}};
+  if (changed == ChangedFile::ask && touched) return Refused(SaveOutcome::fileTouched);
 
   std::optional<SaveJournal> journal;
   if (protection == Protection::journal) {
     journal = WithNote(nothingSaved, [&] { return SaveJournal::Begin(zqm, StagedRegions(m_textures)); });
-    if (!journal) return {SaveOutcome::noPlaceForJournal, -1, {}};
+    if (!journal) return Refused(SaveOutcome::noPlaceForJournal);
   }
   try {
     WriteRows(zqm, journal, [&bitmaps](const TextureEntry& entry) -> HeldBitmap& { return bitmaps.For(entry); },
@@ -358,8 +433,19 @@ SaveOutcome TextureSession::Save(ChangedFile changed, Protection protection, con
     throw;
   }
   TakeWrittenStateAsSeen(zqm);
-  m_unsaved.fill(false);
-  return {};
+  SaveOutcome saved;
+  EndStaging(saved);
+  return saved;
+}
+
+// The rows are in the file: staged again they would be written again, from
+// images the user may since have reused for other textures.
+void TextureSession::EndStaging(SaveOutcome& outcome) {
+  for (int row = 0; row < m_textures.count; ++row) {
+    if (!m_textures.entries[row].replace) continue;
+    ClearStaging(row);
+    outcome.savedRows.push_back(row);
+  }
 }
 
 namespace {
@@ -445,6 +531,10 @@ std::string TextureSession::SaveOutcomeText(const SaveOutcome& outcome) const {
       const std::string journal = PathText(JournalPathFor(m_path));
       return FormatResourceString(IDS_JOURNAL_OF_ANOTHER_FILE_AT_SAVE, {PathText(m_path), journal, journal});
     }
+    case SaveOutcome::nothingStaged:
+      return LoadResourceString(IDS_NOTHING_STAGED);
+    case SaveOutcome::rowPastEnd:
+      return FormatResourceString(IDS_SAVE_PAST_END, {NameAsUtf8(HeldRow(outcome.row).name), PathText(m_path)});
     case SaveOutcome::bitmapRefused: {
       const TextureEntry& entry = HeldRow(outcome.row);
       return FormatResourceString(IDS_SAVE_BITMAP_CHANGED, {PathText(entry.replacementPath), NameAsUtf8(entry.name),

@@ -32,8 +32,19 @@ struct OpenOutcome {
     opened,
     openedAfterUndoingSave,  // a save cut short was undone first
     journalOfAnotherFile,    // not opened: a journal of another file lies beside it
+    tooShort,                // not opened: shorter than a ZQM file's header (empty, say)
   };
   Kind kind = opened;
+  // What the file holds beside its directory, for the texts that warn of a
+  // damaged file: its length, its count of textures and how many of them
+  // run past its end.
+  std::uint64_t fileBytes = 0;
+  int count = 0;
+  int rowsPastEnd = 0;
+
+  bool IsOpened() const { return kind == opened || kind == openedAfterUndoingSave; }
+  // Opened, but not a file whose directory and length agree.
+  bool LooksDamaged() const;
 };
 
 struct SaveOutcome {
@@ -44,14 +55,18 @@ struct SaveOutcome {
     bitmapRefused,         // a staged bitmap no longer fits its texture: nothing written
     noPlaceForJournal,     // the folder takes no journal: nothing written yet
     journalOfAnotherFile,  // a journal of another file appeared beside it: nothing written
+    nothingStaged,         // no row has a replacement staged: nothing written
+    rowPastEnd,            // a staged row lies past the end of the file: nothing written
   };
   Kind kind = saved;
-  int row = -1;  // bitmapRefused: the row whose image was refused
+  int row = -1;  // bitmapRefused, rowPastEnd: the row refused
   ImageCheck check;
+  std::vector<int> savedRows;  // saved: the rows written, whose staging has ended
 };
 
-// The text that tells the user what opening the file at path found, empty
-// for a plain open.
+// The text that tells the user what opening the file at path found (a save
+// put back, a file that looks damaged, the reason it was not opened), empty
+// for a plain open of a whole file.
 std::string OpenOutcomeText(const std::filesystem::path& path, const OpenOutcome& outcome);
 
 // How Export all ended: refused before the first file for a texture that
@@ -68,8 +83,9 @@ struct FolderImage {
   std::filesystem::path path;
 };
 
-// The images of a folder named after rows, one per row in row order, and
-// each image passed over for one of its row that was changed later.
+// The images of a folder named after rows, one per row in row order; each
+// image passed over for one of its row that was changed later; and the
+// names of the images (.bmp and .png files) named after no row, in order.
 struct RowImages {
   struct PassedOver {
     std::filesystem::path image;
@@ -77,12 +93,15 @@ struct RowImages {
   };
   std::vector<FolderImage> images;
   std::vector<PassedOver> passedOver;
+  std::vector<std::filesystem::path> ignored;
 };
 
-// What staging a folder's images did: the rows staged, and each image that
-// was not, with the check that refused it (needsConversion when an image
-// of colours came without a way to convert it; none when the image could
-// not be read) and the text that says why.
+// What staging a folder's images did: the rows staged, the images not
+// staged because they would change nothing (they give the texture's own
+// colours and pixels), and each image that was refused, with the check
+// that refused it (needsConversion when an image of colours came without a
+// way to convert it; none when the image could not be read) and the text
+// that says why.
 struct BatchStaging {
   struct Refused {
     FolderImage image;
@@ -90,6 +109,7 @@ struct BatchStaging {
     std::string text;
   };
   std::vector<int> staged;
+  std::vector<FolderImage> unchanged;
   std::vector<Refused> refused;
 };
 
@@ -107,16 +127,21 @@ class TextureSession {
   // one of this file is played back (or removed, when its save wrote
   // nothing yet); one of another file is left alone, and the file is not
   // opened. Then reads the directory of the ZQM file at path into a scratch
-  // table. Only when that succeeds does it become the open file: its rows
-  // replace rows 0 to count - 1 of the table with their staging cleared,
-  // row 0 becomes the current row and nothing counts as unsaved. A failure
-  // (CFileException) changes nothing in the session.
+  // table. A file shorter than the header is not opened. Otherwise it
+  // becomes the open file, also when its directory runs past its end (the
+  // outcome counts the rows that do): its rows replace rows 0 to count - 1
+  // of the table with their staging cleared, row 0 becomes the current row
+  // and nothing counts as unsaved. A failure (CFileException) changes
+  // nothing in the session.
   OpenOutcome Open(const std::filesystem::path& path);
   bool IsOpen() const { return !m_path.empty(); }
   const std::filesystem::path& Path() const { return m_path; }
   const TextureTable& Textures() const { return m_textures; }
   // True for the rows of the open file, 0 to count - 1.
   bool HoldsRow(int row) const { return row >= 0 && row < m_textures.count; }
+  // True when the row's colours and pixels lay wholly inside the file as it
+  // was opened; Export and Save refuse the others.
+  bool RowLiesInFile(int row) const;
 
   // The row Export, Import and x act on in the dialog: row 0 after an Open,
   // then the row the user selects. With no textures in the file it is a row
@@ -139,20 +164,21 @@ class TextureSession {
 
   // Refuses, before any file is opened, a texture the target's format cannot
   // describe, a target that is the open ZQM file and one that is an image
-  // staged for a row (its edit would be lost); otherwise writes the
-  // texture as a PNG when the target's name ends in .png, as a BMP
-  // otherwise, opening the ZQM file first so that one that is gone or held
-  // elsewhere leaves an existing target as it was. targetFlags are added to
-  // the target's open mode (modeNoFollow).
+  // staged for a row (its edit would be lost); otherwise opens the ZQM
+  // file first, so that one that is gone or held elsewhere leaves an
+  // existing target as it was, refuses a texture that now lies past the
+  // file's end, and writes the texture as a PNG when the target's name ends
+  // in .png, as a BMP otherwise. targetFlags are added to the target's open
+  // mode (modeNoFollow).
   ExportRefusal Export(int row, const std::filesystem::path& target, unsigned targetFlags = 0) const;
   // The same in the format given, whatever the target's name.
   ExportRefusal Export(int row, const std::filesystem::path& target, ExportFormat format,
                        unsigned targetFlags = 0) const;
 
   // Every texture into folder (made when missing) as ExportAllTarget names
-  // it. A texture that no file of the format can describe, and a target
-  // that is an image staged for a row, are refused before the first file
-  // is written; a link already in the folder is not followed out of it.
+  // it. A texture that no file of the format can describe or that lies past
+  // the file's end, and a target that is an image staged for a row, are
+  // refused before the first file is written; a link already in the folder is not followed out of it.
   // onRowDone is told after each file. A failure (CFileException) leaves
   // the files written before it.
   ExportAllOutcome ExportAll(const std::filesystem::path& folder, ExportFormat format,
@@ -166,9 +192,11 @@ class TextureSession {
   // Raises CFileException when the folder cannot be read.
   RowImages FindRowImages(const std::filesystem::path& folder) const;
   // Stages each image for its row as Stage does, with the conversion for
-  // images of colours (none: they are refused as needing one). An image
-  // that cannot be read is refused with the file object's text, and the
-  // others are staged all the same.
+  // images of colours (none: they are refused as needing one), except an
+  // image that would write the texture's own colours and pixels again: it
+  // is left out, and a staging the row already has stays. An image that
+  // cannot be read is refused with the file object's text, and the others
+  // are staged all the same.
   BatchStaging StageImages(const std::vector<FolderImage>& images, const Conversion& conversion = {});
 
   // Whether the image at path can replace the row's texture, brought into
@@ -184,12 +212,15 @@ class TextureSession {
   // what closing the program or opening another file would lose.
   int UnsavedCount() const;
 
-  // Saves the staged replacements into the open file, all or nothing.
-  // Before the first byte is written it checks that the file still holds
-  // the directory that was opened, that every staged bitmap still fits its
-  // texture, and that the file has not changed since it was opened or last
-  // saved (unless told to save anyway); any of these refusals writes
-  // nothing. Then it writes the journal of the bytes the rows overwrite
+  // Saves the staged replacements into the open file, all or nothing, and
+  // ends their staging: a later Save writes only what is staged after this
+  // one. With nothing staged it opens no file and says so. Before the first
+  // byte is written it checks that the file still holds the directory that
+  // was opened, that every staged row lies wholly inside the file (a write
+  // past its end would make it longer), that every staged bitmap still fits
+  // its texture, and that the file has not changed since it was opened or
+  // last saved (unless told to save anyway); any of these refusals writes
+  // nothing and keeps the staging. Then it writes the journal of the bytes the rows overwrite
   // beside the file (a folder that takes none is a refusal, unless told to
   // save without protection), writes every row, flushes the file once and
   // removes the journal. A failure while writing puts back what was
@@ -197,9 +228,9 @@ class TextureSession {
   // Images that are not 8-bit BMPs are decoded and converted as their rows
   // are written. Each bitmap is held open from its check through its
   // write, and one that another program writes meanwhile is not copied.
-  // onRowDone is told after each row, staged or not. With nothing staged,
-  // no file is opened. A failure (CFileException) says in its note what it
-  // meant for the file.
+  // onRowDone is told after each row, staged or not, as the rows are
+  // written. A failure (CFileException) says in its note what it meant for
+  // the file, and keeps the staging.
   SaveOutcome Save(ChangedFile changed, Protection protection, const RowDoneCallback& onRowDone = {});
   SaveOutcome Save(ChangedFile changed, const RowDoneCallback& onRowDone = {}) {
     return Save(changed, Protection::journal, onRowDone);
@@ -213,6 +244,15 @@ class TextureSession {
   bool IsStagedImage(const std::filesystem::path& path) const;
   ImageCheck CheckImageFile(int row, const std::filesystem::path& image, const Conversion& conversion,
                             CFileStatus& unchangedStatus) const;
+  void CommitStaging(int row, const std::filesystem::path& image, const Conversion& conversion,
+                     const CFileStatus& checked);
+  // Whether the image, which fits the row, would write the texture's own
+  // colours and pixels again.
+  bool WouldChangeNothing(int row, const std::filesystem::path& image, const Conversion& conversion) const;
+  // The first staged row that does not lie wholly inside a file of
+  // fileBytes bytes, or -1.
+  int StagedRowPastEnd(std::uint64_t fileBytes) const;
+  void EndStaging(SaveOutcome& outcome);
   void WriteRows(CFile& zqm, std::optional<SaveJournal>& journal, const BitmapForRow& bitmapFor,
                  const RowDoneCallback& onRowDone);
   void TakeWrittenStateAsSeen(CFile& zqm) noexcept;
@@ -222,6 +262,7 @@ class TextureSession {
   int m_current = 0;
   std::array<bool, kMaxTextures> m_unsaved{};
   CFileStatus m_seen;  // the file as opened or last saved
+  std::uint64_t m_openedBytes = 0;  // the file's length when it was opened
   // Each staged image as it was when checked in full: Save decodes again
   // only an image that has changed since.
   std::array<CFileStatus, kMaxTextures> m_checked{};

@@ -171,6 +171,10 @@ std::uint64_t ReplacementBytes(const TextureEntry& entry) {
   return kPaletteBytes + static_cast<std::uint64_t>(ReplacedPixelCount(entry));
 }
 
+bool LiesWithinFile(const TextureEntry& entry, std::uint64_t fileBytes) {
+  return entry.dataOffset <= fileBytes && ReplacementBytes(entry) <= fileBytes - entry.dataOffset;
+}
+
 static_assert(kMaxTextures <= kMaxJournalRegions, "a journal holds a region for every row");
 
 std::vector<JournalRegion> StagedRegions(const TextureTable& table) {

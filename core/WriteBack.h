@@ -27,6 +27,11 @@ std::int64_t ReplacedPixelCount(const TextureEntry& entry);
 // palette, then the pixels.
 std::uint64_t ReplacementBytes(const TextureEntry& entry);
 
+// True when those bytes lie wholly inside a file of fileBytes bytes: only
+// then are the texture's colours and pixels there to be read, and can they
+// be written without making the file longer.
+bool LiesWithinFile(const TextureEntry& entry, std::uint64_t fileBytes);
+
 // A staged row's bitmap, opened for reading and held until its row is
 // written, with its status as it was opened. Another program that writes
 // the bitmap meanwhile (on POSIX the lock binds only programs that lock)

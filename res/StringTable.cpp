@@ -131,6 +131,29 @@ constexpr StringResource kStringTable[] = {
      "The texture cannot be exported over an image that is staged to replace a texture: that "
      "edit would be lost. Save the changes or clear the staging first, or choose another name."},
     {IDS_PASSED_OVER, "%s was passed over: %s, for the same texture, was changed later."},
+    {IDS_IMAGE_WRONG_SIZE, "The imported image does not have the texture's width and height."},
+    {IDS_IMAGE_ENDS_EARLY,
+     "%s ends before its pixels do: it is damaged or was not saved whole. Save it again from "
+     "the image editor and import it again."},
+    {IDS_NOTHING_STAGED, "No replacement is staged: there is nothing to save."},
+    {IDS_ZQM_TOO_SHORT,
+     "%s cannot be opened: it holds %d bytes, fewer than the 24 bytes of a ZQM file's header. "
+     "It is empty or not a ZQM file."},
+    {IDS_ZQM_SHORTER_THAN_DIRECTORY,
+     "%s is shorter than its directory says (textures past its end: %d of %d). The file may be "
+     "damaged or cut short. The textures past its end are listed as the file gives them, but they "
+     "cannot be exported or replaced."},
+    {IDS_ZQM_NO_TEXTURES_BUT_DATA,
+     "%s holds no textures by its header, yet it is %d bytes long: it may not be a ZQM file."},
+    {IDS_EXPORT_PAST_END,
+     "The texture %s lies past the end of the ZQM file, which is shorter than its directory "
+     "says: its colours and pixels are not in the file. It cannot be exported."},
+    {IDS_SAVE_PAST_END,
+     "Nothing was saved: the texture %s lies past the end of %s, which is shorter than its "
+     "directory says, and writing it would make the file longer."},
+    {IDS_IMPORT_UNCHANGED, "Not staged, as they equal their textures already: %s."},
+    {IDS_IMPORT_IGNORED, "Ignored, as their names name no texture of this file: %s."},
+    {IDS_AND_MORE, "%s and %d more"},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},

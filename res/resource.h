@@ -121,6 +121,18 @@ inline constexpr unsigned IDS_EXPORT_ALL_REPLACES = 171;  // %s folder, %d files
 inline constexpr unsigned IDS_CONVERT_QUESTION_MANY = 172;  // %s file name, %s kind of image, %d images in all
 inline constexpr unsigned IDS_EXPORT_OVER_STAGED = 173;
 inline constexpr unsigned IDS_PASSED_OVER = 174;  // %s file name, %s file name
+// Images, ZQM files and staging that cannot be written as they are.
+inline constexpr unsigned IDS_IMAGE_WRONG_SIZE = 175;
+inline constexpr unsigned IDS_IMAGE_ENDS_EARLY = 176;         // %s file name
+inline constexpr unsigned IDS_NOTHING_STAGED = 177;
+inline constexpr unsigned IDS_ZQM_TOO_SHORT = 178;            // %s ZQM file, %d its length
+inline constexpr unsigned IDS_ZQM_SHORTER_THAN_DIRECTORY = 179;  // %s ZQM file, %d textures past its end, %d in all
+inline constexpr unsigned IDS_ZQM_NO_TEXTURES_BUT_DATA = 180;    // %s ZQM file, %d its length
+inline constexpr unsigned IDS_EXPORT_PAST_END = 181;          // %s texture
+inline constexpr unsigned IDS_SAVE_PAST_END = 182;            // %s texture, %s ZQM file
+inline constexpr unsigned IDS_IMPORT_UNCHANGED = 183;         // %s file names
+inline constexpr unsigned IDS_IMPORT_IGNORED = 184;           // %s file names
+inline constexpr unsigned IDS_AND_MORE = 185;                 // %s names, %d how many more
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).

@@ -385,7 +385,7 @@ TEST(Operations, ImportCheckAgreesWithTheReference) {
       }
     }
   }
-  EXPECT_EQ(verdicts.size(), 5u);
+  EXPECT_EQ(verdicts.size(), 6u);
 }
 
 struct WriteBackOutcome {

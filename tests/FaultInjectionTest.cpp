@@ -111,9 +111,7 @@ TEST(FaultInjection, ADiskFullWhileExportingIsReportedAsSuch) {
 // write that crosses it store the bytes before it: the disk filling up at
 // that point, in the journal or in the ZQM file. Rows 0 and 2 are staged.
 // Wherever the limit cuts, the file is left wholly as it was and no journal
-// stays behind, even where the system had taken part of a row, or a row had
-// grown a file truncated since Open (saved all the same, as the user was
-// asked).
+// stays behind, even where the system had taken part of a row.
 TEST(FaultInjection, ADiskFullWhileSavingLeavesTheFileAsItWas) {
   const std::uint64_t row2 = test::ZqmBuilder(kTextures).DataOffset(2);
   const std::uint64_t journalBytes = test::JournalBytes({776, 776});  // rows 0 and 2
@@ -122,7 +120,6 @@ TEST(FaultInjection, ADiskFullWhileSavingLeavesTheFileAsItWas) {
     const char* title;
     std::uint64_t limit;
     bool inJournal;
-    std::uint64_t truncatedTo = 0;  // 0: the file as it was at Open
   };
   const Case cases[] = {
       {"at the journal's start", 0, true},
@@ -132,12 +129,10 @@ TEST(FaultInjection, ADiskFullWhileSavingLeavesTheFileAsItWas) {
       {"between the rows", row2 - 20, false},
       {"at the last row's start", row2, false},
       {"inside the last row's pixels", row2 + 768 + 3, false},
-      {"past the end of a truncated file the last row grows", row2 + 300, false, row2 + 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     SaveFixture files({0, 2});
-    if (c.truncatedTo != 0) std::filesystem::resize_file(files.zqmPath, c.truncatedTo);
     const Bytes before = test::ReadFileBytes(files.zqmPath);
     const std::filesystem::path failing = c.inJournal ? JournalPathFor(files.zqmPath) : files.zqmPath;
     const int status = test::RunInChild([&] {
@@ -220,8 +215,8 @@ TEST(FaultInjection, AReadOnlyZqmAndAFolderWithoutWriteAccessRefuseAnUnprivilege
 }
 
 // The second of three staged bitmaps changes between Import and Save: one
-// that cannot be read stops the Save before anything is written; one that
-// still fits is read as it now is.
+// that cannot be read, or no longer holds its pixels, stops the Save before
+// anything is written.
 TEST(FaultInjection, ABitmapChangedBeforeSavingStopsTheSaveOrIsReadAsItIs) {
   const std::string unreadable = "\n\nNothing was saved: the bitmap staged for the texture t cannot be read.";
   struct Case {
@@ -241,10 +236,10 @@ TEST(FaultInjection, ABitmapChangedBeforeSavingStopsTheSaveOrIsReadAsItIs) {
          std::filesystem::create_directory(bitmap);
        },
        CFileException::accessDenied, "Access to ", " was denied." + unreadable, {}, {}},
-      // Cut after the fifth pixel: the other three repeat it.
+      // Cut after the fifth pixel: the other three would repeat it.
       {"cut in the middle of its pixels",
        [](const std::filesystem::path& bitmap) { std::filesystem::resize_file(bitmap, 1078 + 5); },
-       {}, "", "", {0, 1, 2}, std::pair<std::size_t, Bytes>{1, "ijklmmmm"}},
+       {}, "", "", {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -255,6 +250,9 @@ TEST(FaultInjection, ABitmapChangedBeforeSavingStopsTheSaveOrIsReadAsItIs) {
     if (error) {
       EXPECT_EQ(error->m_cause, *c.cause);
       EXPECT_EQ(error->Text(), c.before + files.bitmapPaths[1].string() + c.after);
+    } else {
+      EXPECT_EQ(files.outcome.kind, SaveOutcome::bitmapRefused);
+      EXPECT_EQ(files.outcome.check.fit, BitmapFit::endsEarly);
     }
     EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == AfterWriting(files.zqm, c.written, c.pixels));
     files.ExpectBitmapsUnchanged(1);

@@ -38,7 +38,7 @@ struct HostileSize {
   bool loads;
   std::int32_t previewColumns;  // of a 300 x 250 rectangle at the origin
   std::int32_t previewRows;
-  BitmapFit fit;  // of a top-down bitmap that declares the same sizes
+  BitmapFit fit;  // of a top-down bitmap that declares the same sizes and stores one row
   bool exports;
   std::size_t writtenPixels;  // after the palette: the wrapped product, if positive
 };
@@ -49,18 +49,18 @@ const HostileSize kHostileSizes[] = {
     {"-1 x 1", -1, 1, true, 0, 0, BitmapFit::wrongSizeOrDepth, false, 0},
     {"1 x -1", 1, -1, true, 0, 0, BitmapFit::wrongSizeOrDepth, false, 0},
     {"-1 x -1, product 1", -1, -1, true, 0, 0, BitmapFit::wrongSizeOrDepth, false, 0},
-    {"2^31-1 x 1", INT32_MAX, 1, false, 300, 1, BitmapFit::fits, false, 0},
-    {"1 x 2^31-1", 1, INT32_MAX, false, 1, 250, BitmapFit::fits, false, 0},
-    {"(2^31-1)^2 wraps to 1", INT32_MAX, INT32_MAX, true, 300, 250, BitmapFit::fits, false, 1},
+    {"2^31-1 x 1", INT32_MAX, 1, false, 300, 1, BitmapFit::endsEarly, false, 0},
+    {"1 x 2^31-1", 1, INT32_MAX, false, 1, 250, BitmapFit::endsEarly, false, 0},
+    {"(2^31-1)^2 wraps to 1", INT32_MAX, INT32_MAX, true, 300, 250, BitmapFit::endsEarly, false, 1},
     {"-2^31 x 1", INT32_MIN, 1, false, 0, 0, BitmapFit::wrongSizeOrDepth, false, 0},
     {"(-2^31)^2 wraps to 0", INT32_MIN, INT32_MIN, true, 0, 0, BitmapFit::wrongSizeOrDepth, false, 0},
     {"0 x 2^31-1", 0, INT32_MAX, true, 0, 0, BitmapFit::fits, true, 0},
     {"2^31-1 x 0", INT32_MAX, 0, true, 0, 0, BitmapFit::fits, true, 0},
-    {"65536 x 65536 wraps to 0", 65536, 65536, true, 300, 250, BitmapFit::fits, false, 0},
-    {"65536 x 32768 wraps to -2^31", 65536, 32768, false, 300, 250, BitmapFit::fits, false, 0},
-    {"46341 x 46341 wraps negative", 46341, 46341, false, 300, 250, BitmapFit::fits, false, 0},
-    {"65537 x 65535 wraps to -1", 65537, 65535, true, 300, 250, BitmapFit::fits, false, 0},
-    {"3 x 1431655766 wraps to 2", 3, 0x55555556, true, 3, 250, BitmapFit::fits, false, 2},
+    {"65536 x 65536 wraps to 0", 65536, 65536, true, 300, 250, BitmapFit::endsEarly, false, 0},
+    {"65536 x 32768 wraps to -2^31", 65536, 32768, false, 300, 250, BitmapFit::endsEarly, false, 0},
+    {"46341 x 46341 wraps negative", 46341, 46341, false, 300, 250, BitmapFit::endsEarly, false, 0},
+    {"65537 x 65535 wraps to -1", 65537, 65535, true, 300, 250, BitmapFit::endsEarly, false, 0},
+    {"3 x 1431655766 wraps to 2", 3, 0x55555556, true, 3, 250, BitmapFit::endsEarly, false, 2},
 };
 
 // The colour the preview gives pixel index p of the record: one of the 16
@@ -270,7 +270,7 @@ TEST(HostileInput, ImagesClaimingHugeSizesAreRefusedBeforeDecoding) {
     std::int32_t width, height;
     BitmapFit fit;
   };
-  for (const Case c : {Case{16, 16, BitmapFit::wrongSizeOrDepth}, Case{65535, 65535, BitmapFit::tooLarge}}) {
+  for (const Case c : {Case{16, 16, BitmapFit::wrongSize}, Case{65535, 65535, BitmapFit::tooLarge}}) {
     entry.width = c.width;
     entry.height = c.height;
     CFile image(png, CFile::modeRead);

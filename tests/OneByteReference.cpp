@@ -179,6 +179,19 @@ BitmapFit ReferenceCheck(CFile& bitmap, const TextureEntry& entry) {
       14 + std::int64_t{static_cast<std::int32_t>(biSize)}) {
     return BitmapFit::pixelsInHeader;
   }
+  // The file must hold the headers, the colour-table entries the write-back
+  // reads and every pixel of every row; only the last row's padding may be
+  // missing.
+  const std::int64_t tableOffset = 14 + std::int64_t{static_cast<std::int32_t>(biSize)};
+  const std::int64_t entries = std::clamp<std::int64_t>(
+      (std::int64_t{static_cast<std::int32_t>(bfOffBits)} - tableOffset) / 4, 0, 256);
+  std::int64_t lastByte = tableOffset + 4 * entries;
+  if (entry.width > 0 && entry.height > 0) {
+    const std::int64_t lastRow = std::int64_t{static_cast<std::int32_t>(bfOffBits)} +
+                                 (std::int64_t{entry.height} - 1) * Stride(entry.width);
+    lastByte = std::max(lastByte, lastRow + entry.width);
+  }
+  if (static_cast<std::int64_t>(bitmap.GetLength()) < lastByte) return BitmapFit::endsEarly;
   return BitmapFit::fits;
 }
 

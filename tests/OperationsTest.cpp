@@ -113,12 +113,13 @@ TEST(Export, RefusesSizesABitmapCannotDescribeAndTheOpenZqmAsTarget) {
             "The bitmap cannot be saved over the open ZQM file. Choose another file name.");
 }
 
-// The first 34 bytes of a bitmap: the fields the check reads.
+// A bitmap with these fields, long enough for the pixels of every case
+// below: the check reads its fields and the file's length.
 Bytes BitmapHeader(std::int32_t width, std::int32_t biHeight, std::uint16_t bits = 8,
                    std::int32_t infoSize = 40, std::int32_t offBits = 1078,
                    std::int32_t compression = 0) {
   return BitmapBuilder(width, 1).BiHeight(biHeight).BitCount(bits).HeaderSize(infoSize)
-      .PixelOffset(offBits).Compression(compression).Length(34).Build();
+      .PixelOffset(offBits).Compression(compression).Length(4096).Build();
 }
 
 TEST(ReplacementCheck, ComparesSizeDepthAndWhatTheWriteBackCanRead) {
@@ -143,7 +144,8 @@ TEST(ReplacementCheck, ComparesSizeDepthAndWhatTheWriteBackCanRead) {
        BitmapFit::wrongSizeOrDepth},
       {"a texture of negative width matches nothing", BitmapHeader(-8, 5), -8, 5,
        BitmapFit::wrongSizeOrDepth},
-      {"29 bytes: bit count from one byte", headerOf29, 64, 32, BitmapFit::fits},
+      // The bit count is read from the one byte there; the pixels are missing.
+      {"29 bytes: bit count from one byte", headerOf29, 64, 32, BitmapFit::endsEarly},
       {"28 bytes: bit count 0", headerOf29.substr(0, 28), 64, 32, BitmapFit::wrongSizeOrDepth},
       {"empty file", "", 0, 0, BitmapFit::wrongSizeOrDepth},
       {"124-byte header", BitmapHeader(64, 32, 8, 124, 14 + 124 + 1024), 64, 32, BitmapFit::fits},
@@ -153,6 +155,7 @@ TEST(ReplacementCheck, ComparesSizeDepthAndWhatTheWriteBackCanRead) {
       {"pixels inside the header", BitmapHeader(64, 32, 8, 40, 53), 64, 32,
        BitmapFit::pixelsInHeader},
       {"no colour table", BitmapHeader(64, 32, 8, 40, 54), 64, 32, BitmapFit::fits},
+      {"the headers alone", BitmapHeader(64, 32).substr(0, 54), 64, 32, BitmapFit::endsEarly},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -507,8 +510,10 @@ TEST(WriteBack, RowsFarPastTheEndOfTheBitmapAreHeldPixelsAndNeverSought) {
   auto table = std::make_unique<TextureTable>();
   LoadTextureDirectory(dir / "far.zqm", *table);
   {
+    // The check refuses such a bitmap; the write-back, given one, still
+    // keeps its end-of-file rule without a read past the end.
     CFile bitmap(dir / "far.bmp", CFile::modeRead);
-    ASSERT_EQ(CheckReplacementBitmap(bitmap, table->entries[0]), BitmapFit::fits);
+    ASSERT_EQ(CheckReplacementBitmap(bitmap, table->entries[0]), BitmapFit::endsEarly);
   }
   table->entries[0].replace = true;
   table->entries[0].replacementPath = dir / "far.bmp";

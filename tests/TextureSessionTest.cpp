@@ -229,6 +229,7 @@ TEST_F(Session, AFileChangedOnDiskWithTheSameTexturesIsSavedOnlyWhenTheUserSaysS
     EXPECT_EQ(session.Save(ChangedFile::saveAnyway).kind, SaveOutcome::saved);
     EXPECT_EQ(ReadFileBytes(zqm), WithRow(onDisk, 0, "ABCDEFGH"));
     // Its own Save is the state the session knows now: no question the next time.
+    session.Stage(0, m_dir / "a.bmp");
     EXPECT_EQ(session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
   }
 }
@@ -278,8 +279,9 @@ TEST_F(Session, TheUnsavedCountIsWhatClosingWouldLose) {
   EXPECT_EQ(m_session.UnsavedCount(), 2);
   ASSERT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
   EXPECT_EQ(m_session.UnsavedCount(), 0);
-  EXPECT_EQ(m_session.StagedCount(), 2);  // saving keeps the staging
 
+  m_session.Stage(0, m_dir / "a.bmp");
+  EXPECT_EQ(m_session.UnsavedCount(), 1);
   m_session.ClearStaging(0);  // nothing is lost by dropping a staging
   EXPECT_EQ(m_session.UnsavedCount(), 0);
   m_session.Stage(0, m_dir / "a.bmp");
@@ -291,14 +293,45 @@ TEST_F(Session, TheUnsavedCountIsWhatClosingWouldLose) {
   EXPECT_EQ(m_session.StagedCount(), 0);
 }
 
-TEST_F(Session, ASaveWithNothingStagedOpensNoFile) {
+// Saying "saved" when nothing was would tell a user whose Import did not
+// happen the opposite.
+TEST_F(Session, ASaveWithNothingStagedOpensNoFileAndSaysSo) {
   const auto zqm = Zqm("t.zqm", kThree);
   m_session.Open(zqm);
   std::filesystem::remove(zqm);
   int rowsDone = 0;
-  EXPECT_EQ(m_session.Save(ChangedFile::ask, [&](int) { ++rowsDone; }).kind, SaveOutcome::saved);
-  EXPECT_EQ(rowsDone, 3);
+  const SaveOutcome outcome = m_session.Save(ChangedFile::ask, [&](int) { ++rowsDone; });
+  EXPECT_EQ(outcome.kind, SaveOutcome::nothingStaged);
+  EXPECT_EQ(m_session.SaveOutcomeText(outcome), "No replacement is staged: there is nothing to save.");
+  EXPECT_EQ(rowsDone, 0);
   EXPECT_FALSE(std::filesystem::exists(zqm));
+}
+
+// A Save ends the staging of what it wrote. Before, the rows stayed
+// staged, and a later Save read their images again: one reused meanwhile
+// for another texture wrote that texture's picture into the first.
+TEST_F(Session, ASaveEndsTheStagingOfTheRowsItWrote) {
+  const auto zqm = Zqm("t.zqm", kThree);
+  const Bytes before = ReadFileBytes(zqm);
+  m_session.Open(zqm);
+  const auto scratch = File("scratch.bmp", Bitmap4x2("wall_a.."));
+  ASSERT_EQ(m_session.Stage(0, scratch).fit, BitmapFit::fits);
+  const SaveOutcome first = m_session.Save(ChangedFile::ask);
+  ASSERT_EQ(first.kind, SaveOutcome::saved);
+  EXPECT_EQ(first.savedRows, std::vector<int>{0});
+  EXPECT_FALSE(m_session.Textures().entries[0].replace);
+  EXPECT_TRUE(m_session.Textures().entries[0].replacementPath.empty());
+  EXPECT_EQ(m_session.StagedCount(), 0);
+
+  // The same file, edited for another texture of the same size.
+  File("scratch.bmp", Bitmap4x2("wall_b.."));
+  ASSERT_EQ(m_session.Stage(2, scratch).fit, BitmapFit::fits);
+  const SaveOutcome second = m_session.Save(ChangedFile::ask);
+  ASSERT_EQ(second.kind, SaveOutcome::saved);
+  EXPECT_EQ(second.savedRows, std::vector<int>{2});
+  EXPECT_EQ(ReadFileBytes(zqm), WithRow(WithRow(before, 0, "wall_a.."), 2, "wall_b.."));
+  // Nothing staged is left to stop an export over the file.
+  EXPECT_EQ(m_session.Export(0, scratch), ExportRefusal::none);
 }
 
 // Export all names each texture NNN_NAME.bmp; a folder of edits is taken
@@ -339,13 +372,22 @@ TEST_F(Session, AFoldersImagesAreFoundByTheNamesExportAllGivesThem) {
     }
   }
 
-  // The one that is not an image is named and refused; the others are staged.
+  // Images named after no row are said too; other files are not images.
+  EXPECT_EQ(row.ignored, (std::vector<std::filesystem::path>{"000_walls.bmp", "003_wall.bmp", "02_a_b.bmp",
+                                                             "wall.bmp"}));
+
+  // The one that is not an image is named and refused; the edited one is
+  // staged; the one exported and not changed is said and not staged, as
+  // its Save would change nothing.
+  WriteFileBytes(out / "002_a_b.bmp", Bitmap4x2("edited.."));
   const BatchStaging staged = m_session.StageImages(found);
-  EXPECT_EQ(staged.staged, (std::vector<int>{0, 2}));
+  EXPECT_EQ(staged.staged, (std::vector<int>{2}));
+  ASSERT_EQ(staged.unchanged.size(), 1u);
+  EXPECT_EQ(staged.unchanged[0].path, out / "000_wall.bmp");
   ASSERT_EQ(staged.refused.size(), 1u);
   EXPECT_EQ(staged.refused[0].image.row, 1);
   EXPECT_FALSE(staged.refused[0].text.empty());
-  EXPECT_EQ(m_session.StagedCount(), 2);
+  EXPECT_EQ(m_session.StagedCount(), 1);
 
   // Exporting again never writes over a staged image: the edit would be lost.
   const Bytes edit = ReadFileBytes(out / "002_a_b.bmp");
@@ -394,10 +436,10 @@ TEST_F(Session, TheStagedPictureIsWhatSaveWrites) {
     const PreviewRaster saved = m_session.ReadPreview(row, all);
     EXPECT_EQ(staged[static_cast<std::size_t>(row)].pixels, saved.pixels) << row;
   }
-  m_session.ClearStaging(1);
-  EXPECT_EQ(m_session.StagedPictureOf(1, check), nullptr);
+  EXPECT_EQ(m_session.StagedPictureOf(1, check), nullptr);  // saved: no longer staged
 
   // An image saved again at another size is refused as Save refuses it.
+  m_session.Stage(0, m_dir / "a.bmp");
   File("a.bmp", BitmapBuilder(5, 2).Rows("ABCDEFGHIJ").Build());
   EXPECT_EQ(m_session.StagedPictureOf(0, check), nullptr);
   EXPECT_EQ(check.fit, BitmapFit::wrongSizeOrDepth);

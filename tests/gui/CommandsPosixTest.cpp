@@ -107,9 +107,10 @@ TEST_F(RgbEdits, AnImageOfColoursIsImportedAsTheQuestionIsAnswered) {
 
 // A modder's round trip through a folder: Export all, edits saved by an
 // editor in its own way (two as RGB PNGs beside the exported bitmaps, one
-// at a wrong size), Import all. The way to bring colours into 256 is asked
-// once for both; the refused file is named with the reason; staged rows
-// are marked; keeping the palette saves the file back as it was.
+// of them painted on, one at a wrong size), Import all. The way to bring
+// colours into 256 is asked once for both; the refused file is named with
+// the reason; the one that changes nothing is said and not staged; the
+// staged row is marked; keeping the palette saves only the painted pixel.
 TEST_F(RgbEdits, ImportAllStagesAFoldersEditsAndSaysWhichWereRefused) {
   RunModal(m_dialog, [this] {
     test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(3)));
@@ -121,29 +122,33 @@ TEST_F(RgbEdits, ImportAllStagesAFoldersEditsAndSaysWhichWereRefused) {
     EXPECT_EQ(report, "3 textures were exported to " + FromPath(edits) + ".");
 
     RunPython(m_dir.path(), "from PIL import Image\n"
-              "for name in sys.argv[1:3]:\n"
-              "    Image.open(name).convert('RGB').save(name[:-4] + '.png')\n"
+              "painted = Image.open(sys.argv[1]).convert('RGB')\n"
+              "painted.putpixel((0, 0), painted.getpixel((1, 0)))\n"
+              "painted.save(sys.argv[1][:-4] + '.png')\n"
+              "Image.open(sys.argv[2]).convert('RGB').save(sys.argv[2][:-4] + '.png')\n"
               "Image.open(sys.argv[3]).resize((5, 2)).save(sys.argv[3])\n",
               {edits / "000_tex0.bmp", edits / "001_tex1.bmp", edits / "002_tex2.bmp"});
     test::WriteFileBytes(edits / "notes.txt", "not an image");
 
     wxTEST_DIALOG(MenuCommand(IDM_IMPORT_ALL), test::ExpectFolder(FromPath(edits)),
                   AnswerConversion(Conversion{PaletteChoice::keep, false, -1}), test::CaptureMessageBox(report));
-    EXPECT_EQ(report, "2 textures were staged from " + FromPath(edits) +
+    EXPECT_EQ(report.utf8_string(), ("1 textures were staged from " + FromPath(edits) +
                           ".\n\n002_tex2.bmp was not staged: The imported image must be a 256-color bitmap and "
                           "must match the dimensions of the original bitmap!\nThis file: 8-bit BMP, 5 x 2 pixels. "
                           "Needed: 4 x 2 pixels, as a BMP or a PNG.\n\n"
                           "000_tex0.bmp was passed over: 000_tex0.png, for the same texture, was changed later.\n\n"
-                          "001_tex1.bmp was passed over: 001_tex1.png, for the same texture, was changed later.");
+                          "001_tex1.bmp was passed over: 001_tex1.png, for the same texture, was changed later.\n\n"
+                          "Not staged, as they equal their textures already: 001_tex1.png.").utf8_string());
     const auto& list = Get<wxListBox>(IDC_TEXTURE_LIST);
     EXPECT_EQ(list.GetString(0), wxString::FromUTF8("tex0  \u25CF"));
-    EXPECT_EQ(list.GetString(1), wxString::FromUTF8("tex1  \u25CF"));
+    EXPECT_EQ(list.GetString(1), "tex1");
     EXPECT_EQ(list.GetString(2), "tex2");
-    EXPECT_EQ(m_dialog.Textures().entries[1].name, "tex1");  // the mark is only on screen
+    EXPECT_EQ(m_dialog.Textures().entries[0].name, "tex0");  // the mark is only on screen
     EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), FromPath(edits / "000_tex0.png"));
 
     Save();
-    EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"), before);
+    const test::ZqmTexture painted{4, 2, "bbcdefgh", "tex0"};
+    EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"), Zqm({painted, Textures(3)[1], Textures(3)[2]}));
     m_dialog.EndModal(wxID_CANCEL);
   });
 }

@@ -234,7 +234,16 @@ TEST_F(Commands, ExportImportAndSaveOfAnUnchangedTextureLeaveTheFileIdentical) {
                                    wxICON_INFORMATION, &m_dialog));
     EXPECT_EQ(m_dialog.GetTitle(), title);
     EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"), before);
-    EXPECT_TRUE(m_dialog.Textures().entries[1].replace);  // saving keeps the staging
+    // Saved, the rows are no longer staged: their marks and the path go.
+    for (int row = 0; row < 3; ++row) {
+      EXPECT_FALSE(m_dialog.Textures().entries[row].replace);
+      EXPECT_EQ(Get<wxListBox>(IDC_TEXTURE_LIST).GetString(static_cast<unsigned>(row)), textures[row].name);
+    }
+    EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), "");
+    // A second Save has nothing to write, and says so.
+    wxTEST_DIALOG(Command(IDC_SAVE), ExpectMessageBox("No replacement is staged: there is nothing to save.",
+                                                      wxTheApp->GetAppName(), wxICON_INFORMATION, &m_dialog));
+    EXPECT_EQ(m_dialog.GetTitle(), title);
     m_dialog.EndModal(wxID_CANCEL);
   });
 }
@@ -320,6 +329,7 @@ TEST_F(Commands, SaveShowsItsProgressInTheTitleAndPutsTheTitleBack) {
     EXPECT_EQ(m_dialog.GetTitle(), "Skinloft - t.zqm [3]");
 
     // A failure: the report, no completion message, the title as before.
+    Import(m_dir / "t.bmp");
     std::filesystem::remove(m_dir / "t.bmp");
     wxTEST_DIALOG(Command(IDC_SAVE), FileFailure(FromPath(m_dir / "t.bmp") +
                                                  " was not found.\n\nNothing was saved: the bitmap "
@@ -356,6 +366,7 @@ TEST_F(Commands, SaveWritesOnlyIntoTheFileThatWasOpened) {
                                                        test::ColourTablePalette() + "ABCDEFGH"));
 
     // Another ZQM file in its place: a directory of its own.
+    Import(m_dir / "edit.bmp");
     const Bytes other = Zqm(Textures(2));
     test::WriteFileBytes(zqm, other);
     wxTEST_DIALOG(Command(IDC_SAVE),

@@ -109,8 +109,14 @@ void RefuseUnexpectedBoxes() { Refusal().Register(); }
 LetFileDialogsShow::LetFileDialogsShow() { Refusal().m_fileDialogsShow = true; }
 LetFileDialogsShow::~LetFileDialogsShow() { Refusal().m_fileDialogsShow = false; }
 
+wxString MessageText(const wxMessageDialog& box) {
+  wxString text = box.GetMessage();
+  text.Replace(wxString(wxUniChar(0x200B)), "");
+  return text;
+}
+
 int ExpectMessageBox::OnInvoked(wxMessageDialog* box) const {
-  EXPECT_EQ(box->GetMessage(), m_message);
+  EXPECT_EQ(MessageText(*box), m_message);
   EXPECT_EQ(box->GetCaption(), m_caption);
   const long style = box->GetMessageDialogStyle();
   EXPECT_TRUE(style & m_icon) << "style " << style;
@@ -120,7 +126,7 @@ int ExpectMessageBox::OnInvoked(wxMessageDialog* box) const {
 }
 
 int ExpectQuestion::OnInvoked(wxMessageDialog* box) const {
-  EXPECT_EQ(box->GetMessage(), m_message);
+  EXPECT_EQ(MessageText(*box), m_message);
   EXPECT_EQ(box->GetCaption(), wxTheApp->GetAppName());
   EXPECT_TRUE(box->GetMessageDialogStyle() & wxYES_NO);
   EXPECT_EQ(box->GetParent(), m_owner);

@@ -99,6 +99,10 @@ class ExpectDialog : public wxModalExpectation {
   int m_id;
 };
 
+// A message box's text without the places to break a line that long
+// paths are given (BreakableText): the text as the user reads it.
+wxString MessageText(const wxMessageDialog& box);
+
 // A message box with exactly this text, caption, icon and owner, and only
 // an OK button; answered with OK.
 class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox> {
@@ -140,7 +144,7 @@ class CaptureMessageBox : public wxExpectModalBase<wxMessageDialog, CaptureMessa
 
  protected:
   int OnInvoked(wxMessageDialog* box) const override {
-    m_message = box->GetMessage();
+    m_message = MessageText(*box);
     return wxID_OK;
   }
 
