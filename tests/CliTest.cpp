@@ -146,6 +146,58 @@ TEST(Cli, RefusalsExitWithOneAndWriteNothing) {
   EXPECT_EQ(test::ReadFileBytes(demo), before);
 }
 
+// Damaged inputs as a script meets them: a bitmap cut short is refused by
+// check and replace, which wrote garbage before; a ZQM file cut short lists
+// what it holds, marks the rows past its end and warns, and is never
+// exported from past its end or grown; an empty one is not a ZQM file.
+TEST(Cli, DamagedFilesAreNamedAndNeverWritten) {
+  TempDir dir;
+  const std::string demo = (dir / "demo.zqm").string();
+  const std::string plasma = (dir / "plasma.bmp").string();
+  ASSERT_EQ(Cli({"sample", demo}).exitCode, 0);
+  ASSERT_EQ(Cli({"export", demo, "3", plasma}).exitCode, 0);
+  const test::Bytes before = test::ReadFileBytes(demo);
+  for (const std::size_t length : {std::size_t{54}, std::size_t{1500}}) {
+    SCOPED_TRACE(length);
+    const std::string cut = (dir / "cut.bmp").string();
+    test::WriteFileBytes(cut, test::ReadFileBytes(plasma).substr(0, length));
+    const auto checked = Cli({"check", demo, "3", cut});
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_NE(checked.err.find("cut.bmp ends before its pixels do: it is damaged or was not saved whole."),
+              std::string::npos)
+        << checked.err;
+    const auto replaced = Cli({"replace", demo, "3=" + cut});
+    EXPECT_EQ(replaced.exitCode, 1);
+    EXPECT_NE(replaced.err.find("Nothing was written."), std::string::npos) << replaced.err;
+    EXPECT_EQ(test::ReadFileBytes(demo), before);
+  }
+
+  const std::string cutZqm = (dir / "cut.zqm").string();
+  const std::size_t cutAt = before.size() - 100;
+  test::WriteFileBytes(cutZqm, before.substr(0, cutAt));
+  const auto list = Cli({"list", cutZqm});
+  EXPECT_EQ(list.exitCode, 0);
+  const auto lines = TabSeparatedLines(list.out);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2].size(), 5u);
+  EXPECT_EQ(lines[3], (std::vector<std::string>{"3", "128", "128", "8933", "plasma", "past-end"}));
+  EXPECT_NE(list.err.find("cut.zqm is shorter than its directory says (textures past its end: 1 of 4)"),
+            std::string::npos)
+      << list.err;
+  const auto exported = Cli({"export", cutZqm, "3", (dir / "x.bmp").string()});
+  EXPECT_EQ(exported.exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.bmp"));
+  const auto replaced = Cli({"replace", cutZqm, "3=" + plasma});
+  EXPECT_EQ(replaced.exitCode, 1);
+  EXPECT_NE(replaced.err.find("writing it would make the file longer"), std::string::npos) << replaced.err;
+  EXPECT_EQ(std::filesystem::file_size(cutZqm), cutAt);
+
+  test::WriteFileBytes(dir / "empty.zqm", "");
+  const auto empty = Cli({"list", (dir / "empty.zqm").string()});
+  EXPECT_EQ(empty.exitCode, 1);
+  EXPECT_NE(empty.err.find("It is empty or not a ZQM file."), std::string::npos) << empty.err;
+}
+
 // A replace of both textures of demo.zqm killed just before the last byte
 // of the second row: the journal of the save stays beside the file.
 void KillReplaceMidway(const std::filesystem::path& demo, const std::filesystem::path& edit0,

@@ -195,5 +195,40 @@ TEST(CrashInjection, ASaveKilledAtARandomMomentIsWhollyBeforeOrAfter) {
   RecordProperty("undone", undone);
 }
 
+// A file whose name leaves no room for "-journal" in the file system's
+// 255 bytes could not be opened at all: its journal has a shorter name
+// made from it, the same at every Save and Open, so the file opens, saves,
+// and is put back after a save cut short.
+TEST(CrashInjection, AFileWhoseNameFillsTheFileSystemsLimitSavesAndIsPutBack) {
+  test::TempDir dir;
+  const auto zqm = dir / (std::string(246, 'x') + ".zqm");  // 250 bytes
+  const std::vector<test::ZqmTexture> textures = {{4, 2}, {64, 48}};
+  test::WriteFileBytes(zqm, test::ZqmBuilder(textures).Build());
+  const Bytes before = test::ReadFileBytes(zqm);
+  test::BitmapBuilder(64, 48).WithNoise(4).WriteTo(dir / "edit.bmp");
+  const std::filesystem::path journal = JournalPathFor(zqm);
+  EXPECT_EQ(journal.parent_path(), std::filesystem::canonical(dir.path()));
+  EXPECT_LE(journal.filename().native().size(), 255u);
+  EXPECT_TRUE(journal.filename().native().starts_with(std::string(200, 'x')));
+  EXPECT_TRUE(journal.filename().native().ends_with("-journal"));
+  EXPECT_EQ(JournalPathFor(dir / "." / zqm.filename()), journal);
+
+  TextureSession session;
+  ASSERT_EQ(session.Open(zqm).kind, OpenOutcome::opened);
+  ASSERT_EQ(session.Stage(1, dir / "edit.bmp").fit, BitmapFit::fits);
+  const std::uint64_t journalBytes = test::JournalBytes({768 + 64 * 48});
+  ASSERT_EQ(test::SaveKilledAfter(session, journalBytes + 1000), kKilled);
+  ASSERT_TRUE(std::filesystem::exists(journal));
+  TextureSession next;
+  EXPECT_EQ(next.Open(zqm).kind, OpenOutcome::openedAfterUndoingSave);
+  EXPECT_TRUE(test::ReadFileBytes(zqm) == before);
+  EXPECT_FALSE(std::filesystem::exists(journal));
+
+  ASSERT_EQ(next.Stage(1, dir / "edit.bmp").fit, BitmapFit::fits);
+  EXPECT_EQ(next.Save(ChangedFile::ask).kind, SaveOutcome::saved);
+  EXPECT_FALSE(test::ReadFileBytes(zqm) == before);
+  EXPECT_FALSE(std::filesystem::exists(journal));
+}
+
 }  // namespace
 }  // namespace skinloft

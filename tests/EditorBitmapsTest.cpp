@@ -152,5 +152,52 @@ TEST(EditorImages, ExportsComeBackByteForByte) {
   EXPECT_TRUE(test::ReadFileBytes(zqm) == before) << "true-colour PNG, the palette kept, dithered";
 }
 
+// A square painted in an RGB editor on an exported texture, brought back
+// into the texture's palette with dithering: only the pixels inside the
+// square change. Before, the error spread from the square changed pixels
+// below and beside it that nobody painted.
+TEST(EditorImages, DitheringIntoTheTexturesPaletteChangesOnlyThePaintedPixels) {
+  TempDir dir;
+  const auto zqm = dir / "demo.zqm";
+  ASSERT_EQ(test::RunProgram(SKINLOFT_CLI, {"sample", zqm.string()}).exitCode, 0);
+  const Bytes before = test::ReadFileBytes(zqm);
+  const auto plasma = dir / "plasma.bmp";
+  const auto painted = dir / "painted.png";
+  ASSERT_EQ(test::RunProgram(SKINLOFT_CLI, {"export", zqm.string(), "3", plasma.string()}).exitCode, 0);
+  constexpr Size kPlasma{128, 128};
+  constexpr int kLeft = 40, kTop = 30, kSide = 30;
+  const auto paint = test::RunProgram("/usr/bin/python3",
+                                      {"-c",
+                                       "import sys\n"
+                                       "from PIL import Image, ImageDraw\n"
+                                       "image = Image.open(sys.argv[1]).convert('RGB')\n"
+                                       "left, top, side = (int(v) for v in sys.argv[3:6])\n"
+                                       "ImageDraw.Draw(image).rectangle([left, top, left + side - 1, top + side - 1], "
+                                       "fill=(255, 0, 0))\n"
+                                       "image.save(sys.argv[2])\n",
+                                       plasma.string(), painted.string(), std::to_string(kLeft),
+                                       std::to_string(kTop), std::to_string(kSide)});
+  ASSERT_EQ(paint.exitCode, 0) << paint.err;
+
+  const auto replaced = test::RunProgram(
+      SKINLOFT_CLI, {"replace", zqm.string(), "3=" + painted.string(), "--palette", "keep", "--dither"});
+  ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+  const Bytes after = test::ReadFileBytes(zqm);
+  ASSERT_EQ(after.size(), before.size());
+  constexpr std::size_t kPlasmaPixels = 8933 + 768;
+  std::size_t changedOutside = 0;
+  std::size_t changedInside = 0;
+  for (std::size_t i = 0; i < kPlasma.Pixels(); ++i) {
+    const auto x = static_cast<int>(i % 128);
+    const auto y = static_cast<int>(i / 128);
+    const bool inside = x >= kLeft && x < kLeft + kSide && y >= kTop && y < kTop + kSide;
+    const bool changed = after[kPlasmaPixels + i] != before[kPlasmaPixels + i];
+    (inside ? changedInside : changedOutside) += changed ? 1 : 0;
+  }
+  EXPECT_EQ(changedOutside, 0u);
+  EXPECT_GT(changedInside, 0u);
+  EXPECT_EQ(after.substr(0, kPlasmaPixels), before.substr(0, kPlasmaPixels));  // the other textures, the palette
+}
+
 }  // namespace
 }  // namespace skinloft

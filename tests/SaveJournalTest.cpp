@@ -41,6 +41,18 @@ struct Journaled {
 
 TEST(SaveJournal, IsNamedAfterItsFileBesideIt) {
   EXPECT_EQ(JournalPathFor("/models/demo.zqm"), std::filesystem::path("/models/demo.zqm-journal"));
+#ifndef _WIN32  // names in bytes of UTF-8; Windows counts UTF-16 units
+  // A name with no room left for "-journal": its start, a hash of the whole,
+  // never a character cut in two; two such names get two journals.
+  const std::string start(229, 'a');
+  const std::string accented = "\xC3\xA9";  // é, two bytes: the 230th and 231st
+  const auto journal = JournalPathFor("/models/" + start + accented + std::string(20, 'b') + ".zqm").filename().string();
+  EXPECT_EQ(journal.size(), 229u + 1 + 16 + 8);
+  EXPECT_TRUE(journal.starts_with(start + "~"));
+  EXPECT_TRUE(journal.ends_with("-journal"));
+  EXPECT_NE(JournalPathFor("/models/" + start + accented + std::string(20, 'c') + ".zqm").filename().string(),
+            journal);
+#endif
 }
 
 // A save through a link and an open by the file's own name find one journal.

@@ -445,6 +445,152 @@ TEST_F(Session, TheStagedPictureIsWhatSaveWrites) {
   EXPECT_EQ(check.fit, BitmapFit::wrongSizeOrDepth);
 }
 
+// An image that ends before its pixels do is refused by the check that
+// Import, Import all, drops, the staged view, check and replace share, and
+// by Save's check again. Before, its missing bytes were written as the
+// byte before them repeated: a texture of garbage, or black. An editor may
+// leave out the padding after the last row, and that is taken.
+TEST_F(Session, AnImageThatEndsBeforeItsPixelsIsRefusedAndNamed) {
+  // 5 x 3 pixels: rows of 5 pixels padded to 8 bytes, top-down; the last
+  // pixel is byte 1078 + 2 * 8 + 4.
+  const Bytes pixels = "ABCDEFGHIJKLMNO";
+  const Bytes topDown = BitmapBuilder(5, 3).Rows(test::PaddedRows(pixels, 5, 3)).Build();
+  const Bytes bottomUp = BitmapBuilder(5, 3).BottomUp().Rows(test::PaddedRows("KLMNOFGHIJABCDE", 5, 3)).Build();
+  const struct {
+    const char* where;
+    Bytes bitmap;
+    BitmapFit fit;
+  } cuts[] = {
+      {"inside the file header", topDown.substr(0, 12), BitmapFit::endsEarly},
+      {"inside the information header", topDown.substr(0, 40), BitmapFit::endsEarly},
+      {"after the headers", topDown.substr(0, 54), BitmapFit::endsEarly},
+      {"inside the colour table", topDown.substr(0, 600), BitmapFit::endsEarly},
+      {"inside the pixels", topDown.substr(0, 1078 + 10), BitmapFit::endsEarly},
+      {"before the last pixel", topDown.substr(0, 1078 + 20), BitmapFit::endsEarly},
+      {"bottom-up, before the last stored pixel", bottomUp.substr(0, 1078 + 20), BitmapFit::endsEarly},
+      {"only the last row's padding missing", topDown.substr(0, 1078 + 21), BitmapFit::fits},
+      {"bottom-up, only the last row's padding missing", bottomUp.substr(0, 1078 + 21), BitmapFit::fits},
+      {"whole", topDown, BitmapFit::fits},
+  };
+  for (const auto& cut : cuts) {
+    SCOPED_TRACE(cut.where);
+    const auto zqm = Zqm("t.zqm", {{5, 3, "abcdefghijklmno"}});
+    const Bytes before = ReadFileBytes(zqm);
+    TextureSession session;
+    session.Open(zqm);
+    const auto image = File("cut.bmp", cut.bitmap);
+    EXPECT_EQ(session.CheckBitmap(0, image).fit, cut.fit);
+    const ImageCheck check = session.Stage(0, image);
+    EXPECT_EQ(check.fit, cut.fit);
+    const SaveOutcome outcome = session.Save(ChangedFile::ask);
+    if (cut.fit == BitmapFit::fits) {
+      EXPECT_EQ(outcome.kind, SaveOutcome::saved);
+      EXPECT_EQ(ReadFileBytes(zqm), Replaced(before, ZqmBuilder({{5, 3}}).DataOffset(0), ColourTablePalette() + pixels));
+    } else {
+      EXPECT_EQ(ImageCheckText(check, session.Textures().entries[0]),
+                "cut.bmp ends before its pixels do: it is damaged or was not saved whole. Save it again from the "
+                "image editor and import it again.");
+      EXPECT_EQ(outcome.kind, SaveOutcome::nothingStaged);
+      EXPECT_EQ(ReadFileBytes(zqm), before);
+    }
+  }
+
+  // Images that are decoded (a PNG, a true-colour BMP) end early the same way.
+  m_session.Open(Zqm("t.zqm", kThree));
+  ASSERT_EQ(m_session.Export(0, m_dir / "whole.png"), ExportRefusal::none);
+  const Bytes png = ReadFileBytes(m_dir / "whole.png");
+  EXPECT_EQ(m_session.CheckBitmap(0, File("cut.png", png.substr(0, png.size() - 20))).fit, BitmapFit::endsEarly);
+  const Bytes rgb = BitmapBuilder(4, 2).BitCount(24).Rows(Bytes(24, 'x')).Build();
+  const Conversion keep{PaletteChoice::keep, false, -1};
+  EXPECT_EQ(m_session.CheckBitmap(0, File("rgb.bmp", rgb), keep).fit, BitmapFit::fits);
+  EXPECT_EQ(m_session.CheckBitmap(0, File("rgb.bmp", rgb.substr(0, rgb.size() - 15)), keep).fit, BitmapFit::endsEarly);
+}
+
+// A ZQM file cut short opens with what it holds and says so once; its rows
+// past the end are neither exported (from bytes that are not there) nor
+// written (which made the file longer), whether it was cut before Open or
+// after.
+TEST_F(Session, AZqmFileCutShortIsNamedAsDamagedAndNeverGrows) {
+  const Bytes whole = ZqmBuilder(kThree).Build();
+  const std::uint64_t row2 = ZqmBuilder(kThree).DataOffset(2);
+  const auto zqm = File("cut.zqm", whole.substr(0, row2 + 100));
+  const OpenOutcome outcome = m_session.Open(zqm);
+  EXPECT_EQ(outcome.kind, OpenOutcome::opened);
+  EXPECT_EQ(outcome.rowsPastEnd, 1);
+  EXPECT_TRUE(outcome.LooksDamaged());
+  EXPECT_EQ(OpenOutcomeText(zqm, outcome),
+            zqm.string() + " is shorter than its directory says (textures past its end: 1 of 3). The file may be "
+                           "damaged or cut short. The textures past its end are listed as the file gives them, but "
+                           "they cannot be exported or replaced.");
+  EXPECT_EQ(m_session.Textures().count, 3);
+  EXPECT_TRUE(m_session.RowLiesInFile(1));
+  EXPECT_FALSE(m_session.RowLiesInFile(2));
+
+  File("kept.bmp", "the user's own file");
+  EXPECT_EQ(m_session.Export(2, m_dir / "kept.bmp"), ExportRefusal::dataPastEnd);
+  EXPECT_EQ(ReadFileBytes(m_dir / "kept.bmp"), "the user's own file");
+  EXPECT_EQ(ExportRefusalText(ExportRefusal::dataPastEnd, m_session.Textures().entries[2]),
+            "The texture t lies past the end of the ZQM file, which is shorter than its directory says: its "
+            "colours and pixels are not in the file. It cannot be exported.");
+  EXPECT_EQ(m_session.ExportAll(m_dir / "all", ExportFormat::bmp).refusal, ExportRefusal::dataPastEnd);
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "all"));
+  EXPECT_EQ(m_session.Export(1, m_dir / "one.bmp"), ExportRefusal::none);
+
+  ASSERT_EQ(m_session.Stage(2, File("c.bmp", Bitmap4x2())).fit, BitmapFit::fits);
+  const SaveOutcome refused = m_session.Save(ChangedFile::ask);
+  EXPECT_EQ(refused.kind, SaveOutcome::rowPastEnd);
+  EXPECT_EQ(refused.row, 2);
+  EXPECT_EQ(m_session.SaveOutcomeText(refused),
+            "Nothing was saved: the texture t lies past the end of " + zqm.string() +
+                ", which is shorter than its directory says, and writing it would make the file longer.");
+  EXPECT_EQ(ReadFileBytes(zqm), whole.substr(0, row2 + 100));
+  EXPECT_EQ(m_session.StagedCount(), 1);  // kept, as after every refusal
+
+  // Whole at Open, cut inside the last texture's pixels since: the directory
+  // is the same, the row is not in the file.
+  const auto later = File("later.zqm", whole);
+  TextureSession session;
+  EXPECT_FALSE(session.Open(later).LooksDamaged());
+  ASSERT_EQ(session.Stage(2, m_dir / "c.bmp").fit, BitmapFit::fits);
+  std::filesystem::resize_file(later, row2 + 768 + 3);
+  EXPECT_EQ(session.Save(ChangedFile::saveAnyway).kind, SaveOutcome::rowPastEnd);
+  EXPECT_EQ(std::filesystem::file_size(later), row2 + 768 + 3);
+}
+
+// A file too short for the header (an empty one) is not a ZQM file of no
+// textures: it is not opened, and the file open before stays open. A
+// header of no textures followed by more bytes (a PNG renamed) opens with
+// a word that it may not be a ZQM file.
+TEST_F(Session, AFileShorterThanTheHeaderIsNotOpened) {
+  const auto zqm = Zqm("t.zqm", kThree);
+  m_session.Open(zqm);
+  const Bytes header = ZqmBuilder().Build();
+  ASSERT_EQ(header.size(), 24u);
+  for (const std::size_t length : {0, 16, 23}) {
+    SCOPED_TRACE(length);
+    const auto cut = File("short.zqm", header.substr(0, length));
+    const OpenOutcome outcome = m_session.Open(cut);
+    EXPECT_EQ(outcome.kind, OpenOutcome::tooShort);
+    EXPECT_FALSE(outcome.IsOpened());
+    EXPECT_EQ(OpenOutcomeText(cut, outcome),
+              cut.string() + " cannot be opened: it holds " + std::to_string(length) +
+                  " bytes, fewer than the 24 bytes of a ZQM file's header. It is empty or not a ZQM file.");
+    EXPECT_EQ(m_session.Path(), zqm);
+    EXPECT_EQ(m_session.Textures().count, 3);
+  }
+  const OpenOutcome empty = m_session.Open(File("none.zqm", header));
+  EXPECT_TRUE(empty.IsOpened());
+  EXPECT_FALSE(empty.LooksDamaged());
+  EXPECT_EQ(OpenOutcomeText(m_dir / "none.zqm", empty), "");
+
+  const auto png = File("image.zqm", Bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x04\0\0\0\x04\x08\x02\0\0\0", 33));
+  const OpenOutcome notZqm = m_session.Open(png);
+  EXPECT_EQ(notZqm.count, 0);
+  EXPECT_TRUE(notZqm.LooksDamaged());
+  EXPECT_EQ(OpenOutcomeText(png, notZqm),
+            png.string() + " holds no textures by its header, yet it is 33 bytes long: it may not be a ZQM file.");
+}
+
 // A journal of another file that appears beside the file after it was
 // opened (a copy brought in with its journal) stops Save with nothing
 // written, and the text says so rather than that the file was not opened.

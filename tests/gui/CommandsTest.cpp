@@ -1,6 +1,7 @@
 // The main dialog's commands on real files: Open, selecting a texture and
 // its preview, Export, Import, x and Save changes, with the file dialogs
 // answered by the test.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -65,6 +66,58 @@ TEST_F(Commands, OpenShowsTheFileInTheTitleTheListAndThePathBox) {
     EXPECT_EQ(m_dialog.GetTitle(), "Skinloft - none.zqm [0]");
     m_dialog.EndModal(wxID_CANCEL);
   });
+}
+
+// A damaged file opens with what it holds and a warning, once; its rows
+// past the end are refused before a file dialog asks for a name. A file
+// too short for the header is refused, and the file open before stays.
+TEST_F(Commands, ADamagedZqmFileIsNamedAsSuchAtOpen) {
+  RunModal(m_dialog, [this] {
+    const auto cut = m_dir / "cut.zqm";
+    test::WriteFileBytes(cut, Zqm(Textures(3)).substr(0, ZqmBuilder(Textures(3)).DataOffset(2) + 10));
+    const auto empty = m_dir / "empty.zqm";
+    test::WriteFileBytes(empty, "");
+    wxTEST_DIALOG(Command(IDC_OPEN), wxExpectModal<wxFileDialog>(FromPath(cut)),
+                  ExpectMessageBox(FromPath(cut) +
+                                       " is shorter than its directory says (textures past its end: 1 of 3). The "
+                                       "file may be damaged or cut short. The textures past its end are listed as "
+                                       "the file gives them, but they cannot be exported or replaced.",
+                                   wxTheApp->GetAppName(), wxICON_WARNING, &m_dialog));
+    EXPECT_EQ(m_dialog.GetTitle(), "Skinloft - cut.zqm [3]");
+    Select(2);
+    wxTEST_DIALOG(Command(IDC_EXPORT),
+                  Refusal("The texture tex2 lies past the end of the ZQM file, which is shorter than its directory "
+                          "says: its colours and pixels are not in the file. It cannot be exported."));
+
+    wxTEST_DIALOG(Command(IDC_OPEN), wxExpectModal<wxFileDialog>(FromPath(empty)),
+                  Refusal(FromPath(empty) +
+                          " cannot be opened: it holds 0 bytes, fewer than the 24 bytes of a ZQM file's header. It "
+                          "is empty or not a ZQM file."));
+    EXPECT_EQ(m_dialog.GetTitle(), "Skinloft - cut.zqm [3]");
+    EXPECT_EQ(Value(IDC_MODEL_PATH), FromPath(cut));
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+// A message box wraps its text only where a line may break: a long path
+// gets such places, which the user does not see, so the box fits the screen.
+TEST(MessageText, ALongPathCanBreakAndReadsTheSame) {
+  const wxUniChar breakHere(0x200B);
+  const wxString text = "Access to /home/modder/" + wxString('x', 250) + ".zqm-journal was denied.";
+  const wxString broken = BreakableText(text);
+  wxString read = broken;
+  read.Replace(wxString(breakHere), "");
+  EXPECT_EQ(read, text);
+  std::size_t longestRun = 0;
+  std::size_t run = 0;
+  for (const wxUniChar c : broken) {
+    run = c == ' ' || c == breakHere ? 0 : run + 1;
+    longestRun = std::max(longestRun, run);
+  }
+  EXPECT_LE(longestRun, 32u);
+  for (const wxString& plain : {wxString("The changes have been saved!"), wxString("/tmp/skinloft/a.bmp was not found.")}) {
+    EXPECT_EQ(BreakableText(plain), plain);
+  }
 }
 
 // skinloft FILE: the file given at start goes through the same command.
