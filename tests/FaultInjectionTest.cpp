@@ -217,7 +217,7 @@ TEST(FaultInjection, AReadOnlyZqmAndAFolderWithoutWriteAccessRefuseAnUnprivilege
 // The second of three staged bitmaps changes between Import and Save: one
 // that cannot be read, or no longer holds its pixels, stops the Save before
 // anything is written.
-TEST(FaultInjection, ABitmapChangedBeforeSavingStopsTheSaveOrIsReadAsItIs) {
+TEST(FaultInjection, ABitmapChangedBeforeSavingStopsTheSave) {
   const std::string unreadable = "\n\nNothing was saved: the bitmap staged for the texture t cannot be read.";
   struct Case {
     const char* title;
