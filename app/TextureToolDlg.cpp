@@ -194,9 +194,7 @@ void CTextureToolDlg::ShowOpenFile(const wxString& fullPath, const wxString& fil
   m_modelPathEdit->ChangeValue(fullPath);
   SetTitle(FormatText(IDS_TITLE_FMT, DisplayName(fileName), textures.count));
   m_textureList->Clear();
-  for (int row = 0; row < textures.count; ++row) {
-    m_textureList->Insert(DisplayText(textures.entries[row].name), static_cast<unsigned>(row));
-  }
+  for (int row = 0; row < textures.count; ++row) m_textureList->Insert(ListLine(row), static_cast<unsigned>(row));
   for (int id : {IDC_SAVE, IDC_CLEAR, IDC_IMPORT, IDC_EXPORT}) FindWindow(id)->Enable();
   if (textures.count > 0) {
     m_textureList->SetSelection(m_session.Current());
@@ -232,12 +230,18 @@ void CTextureToolDlg::ShowNoRow() {
   m_previewArea->Clear();
 }
 
-void CTextureToolDlg::ShowStaging(int row) {
+// The stored name never changes: the marks are only on screen.
+wxString CTextureToolDlg::ListLine(int row) const {
   const TextureEntry& entry = m_session.Textures().entries[row];
   const wxString name = DisplayText(entry.name);
-  // The stored name never changes: the mark is only on screen.
-  m_textureList->SetString(static_cast<unsigned>(row), entry.replace ? FormatText(IDS_STAGED_MARK, name) : name);
-  if (row == m_session.Current()) ShowReplacementPath(FromPath(entry.replacementPath));
+  if (entry.replace) return FormatText(IDS_STAGED_MARK, name);
+  if (!m_session.RowLiesInFile(row)) return FormatText(IDS_PAST_END_MARK, name);
+  return name;
+}
+
+void CTextureToolDlg::ShowStaging(int row) {
+  m_textureList->SetString(static_cast<unsigned>(row), ListLine(row));
+  if (row == m_session.Current()) ShowReplacementPath(FromPath(m_session.Textures().entries[row].replacementPath));
 }
 
 void CTextureToolDlg::RedrawStagedView() {
@@ -498,7 +502,14 @@ void CTextureToolDlg::OnImportAll(wxCommandEvent&) {
   for (const int row : result.staged) ShowStaging(row);
   RedrawStagedView();
 
-  wxString report = FormatText(IDS_IMPORTED_ALL, static_cast<int>(result.staged.size()), dialog.GetPath());
+  std::vector<std::filesystem::path> staged;
+  for (const int row : result.staged) {
+    staged.push_back(std::ranges::find(found.images, row, &FolderImage::row)->path.filename());
+  }
+  wxString report = staged.empty()     ? FormatText(IDS_IMPORTED_NONE, dialog.GetPath())
+                    : staged.size() == 1 ? FormatText(IDS_IMPORTED_ONE, dialog.GetPath(), NameList(staged))
+                                         : FormatText(IDS_IMPORTED_ALL, static_cast<int>(staged.size()),
+                                                      dialog.GetPath(), NameList(staged));
   for (const BatchStaging::Refused& refused : result.refused) {
     report += "\n\n" + FormatText(IDS_IMPORT_REFUSED, FromPath(refused.image.path.filename()),
                                    DisplayText(refused.text));

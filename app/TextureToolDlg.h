@@ -76,8 +76,11 @@ class CTextureToolDlg : public wxDialog {
   void AddPreviewMenuItems(wxMenu& menu);
   // The title as a bar of how far a command that goes row by row has got.
   void ShowProgress(int row);
-  // The row's line in the list (a mark beside the name when a replacement
-  // is staged) and, for the current row, the replacement path box.
+  // The row's line in the list: its name, marked when a replacement is
+  // staged or when the texture lies past the end of the file.
+  wxString ListLine(int row) const;
+  // The row's line in the list and, for the current row, the replacement
+  // path box.
   void ShowStaging(int row);
   // The current row's staged view again, after its staging changed.
   void RedrawStagedView();

@@ -44,6 +44,8 @@ std::string BitmapFitText(BitmapFit fit) {
       return LoadResourceString(IDS_IMAGE_WRONG_SIZE);
     case BitmapFit::endsEarly:
       return LoadResourceString(IDS_IMAGE_ENDS_EARLY);
+    case BitmapFit::texturePastEnd:
+      return LoadResourceString(IDS_TEXTURE_PAST_END);
     case BitmapFit::unsupportedHeader:
       return LoadResourceString(IDS_BITMAP_HEADER_UNSUPPORTED);
     case BitmapFit::compressed:
@@ -126,7 +128,8 @@ ImageCheck CheckReplacementImage(CFile& image, const TextureEntry& entry, const 
 std::string ImageCheckText(const ImageCheck& check, const TextureEntry& entry) {
   std::string text = check.fit == BitmapFit::endsEarly
                          ? FormatResourceString(IDS_IMAGE_ENDS_EARLY, {PathText(check.file.filename())})
-                         : BitmapFitText(check.fit);
+                     : check.fit == BitmapFit::texturePastEnd ? FormatResourceString(IDS_TEXTURE_PAST_END, {entry.name})
+                                                              : BitmapFitText(check.fit);
   if (check.fit == BitmapFit::damaged && !check.damage.empty()) text += " (" + check.damage + ")";
   if (check.fit == BitmapFit::wrongSizeOrDepth || check.fit == BitmapFit::wrongSize) {
     const std::string found = check.facts.format == ImageFormat::unknown

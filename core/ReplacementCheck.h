@@ -16,6 +16,7 @@ enum class BitmapFit {
   wrongSizeOrDepth,   // not 8 bits per pixel, or an 8-bit BMP not of the texture's width and height
   wrongSize,          // an image of another kind (a PNG, a true-colour BMP) not of the texture's size
   endsEarly,          // the file ends before the bytes the texture would take from it
+  texturePastEnd,     // the texture lies past the end of its ZQM file: no image can replace it
   unsupportedHeader,  // an information header shorter than 40 bytes
   compressed,         // RLE or any other compression
   pixelsInHeader,     // bfOffBits points inside the headers

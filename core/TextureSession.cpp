@@ -308,6 +308,13 @@ BatchStaging TextureSession::StageImages(const std::vector<FolderImage>& images,
 ImageCheck TextureSession::CheckImageFile(int row, const std::filesystem::path& image,
                                           const Conversion& conversion, CFileStatus& unchangedStatus) const {
   const TextureEntry& entry = HeldRow(row);
+  unchangedStatus = {};
+  // Staged, it could not be saved: Save writes no row past the file's end.
+  if (!RowLiesInFile(row)) {
+    ImageCheck check;
+    check.fit = BitmapFit::texturePastEnd;
+    return check;
+  }
   CFile file(image, CFile::modeRead);
   const CFileStatus before = file.GetStatus();
   ImageCheck check = CheckReplacementImage(file, entry, conversion);

@@ -200,7 +200,9 @@ class TextureSession {
   BatchStaging StageImages(const std::vector<FolderImage>& images, const Conversion& conversion = {});
 
   // Whether the image at path can replace the row's texture, brought into
-  // 256 colours as conversion says when it has more; nothing changes.
+  // 256 colours as conversion says when it has more; nothing changes. No
+  // image can replace a texture that did not lie wholly inside the file
+  // when it was opened (texturePastEnd, before the image is opened).
   ImageCheck CheckBitmap(int row, const std::filesystem::path& image, const Conversion& conversion = {}) const;
   // Checks the image and, when it fits, stages it for the row with the
   // conversion, which Save applies.

@@ -115,7 +115,7 @@ constexpr StringResource kStringTable[] = {
     {IDS_EXPORT_ALL, "Export all\u2026"},
     {IDS_IMPORT_ALL, "Import all from folder\u2026"},
     {IDS_EXPORTED_ALL, "%d textures were exported to %s."},
-    {IDS_IMPORTED_ALL, "%d textures were staged from %s."},
+    {IDS_IMPORTED_ALL, "%d textures were staged from %s: %s."},
     {IDS_IMPORT_REFUSED, "%s was not staged: %s"},
     {IDS_IMPORT_NONE_FOUND,
      "No file in %s is named after a texture of this file (NNN_NAME.bmp or .png, as Export all "
@@ -154,6 +154,12 @@ constexpr StringResource kStringTable[] = {
     {IDS_IMPORT_UNCHANGED, "Not staged, as they equal their textures already: %s."},
     {IDS_IMPORT_IGNORED, "Ignored, as their names name no texture of this file: %s."},
     {IDS_AND_MORE, "%s and %d more"},
+    {IDS_TEXTURE_PAST_END,
+     "The texture %s lies past the end of the ZQM file, which is shorter than its directory says: it "
+     "cannot be replaced."},
+    {IDS_PAST_END_MARK, "%s  (past the end of the file)"},
+    {IDS_IMPORTED_NONE, "No texture was staged from %s."},
+    {IDS_IMPORTED_ONE, "1 texture was staged from %s: %s."},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},

@@ -112,7 +112,7 @@ inline constexpr unsigned IDS_CLEAR_TIP = 162;
 inline constexpr unsigned IDS_EXPORT_ALL = 163;
 inline constexpr unsigned IDS_IMPORT_ALL = 164;
 inline constexpr unsigned IDS_EXPORTED_ALL = 165;      // %d textures, %s folder
-inline constexpr unsigned IDS_IMPORTED_ALL = 166;      // %d staged, %s folder
+inline constexpr unsigned IDS_IMPORTED_ALL = 166;      // %d staged, %s folder, %s file names
 inline constexpr unsigned IDS_IMPORT_REFUSED = 167;    // %s file name, %s why
 inline constexpr unsigned IDS_IMPORT_NONE_FOUND = 168; // %s folder
 inline constexpr unsigned IDS_STAGED_MARK = 169;       // %s texture name
@@ -133,6 +133,10 @@ inline constexpr unsigned IDS_SAVE_PAST_END = 182;            // %s texture, %s 
 inline constexpr unsigned IDS_IMPORT_UNCHANGED = 183;         // %s file names
 inline constexpr unsigned IDS_IMPORT_IGNORED = 184;           // %s file names
 inline constexpr unsigned IDS_AND_MORE = 185;                 // %s names, %d how many more
+inline constexpr unsigned IDS_TEXTURE_PAST_END = 186;         // %s texture
+inline constexpr unsigned IDS_PAST_END_MARK = 187;            // %s texture name
+inline constexpr unsigned IDS_IMPORTED_NONE = 188;            // %s folder
+inline constexpr unsigned IDS_IMPORTED_ONE = 189;             // %s folder, %s file name
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).

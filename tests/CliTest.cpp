@@ -187,9 +187,12 @@ TEST(Cli, DamagedFilesAreNamedAndNeverWritten) {
   const auto exported = Cli({"export", cutZqm, "3", (dir / "x.bmp").string()});
   EXPECT_EQ(exported.exitCode, 1);
   EXPECT_FALSE(std::filesystem::exists(dir / "x.bmp"));
-  const auto replaced = Cli({"replace", cutZqm, "3=" + plasma});
-  EXPECT_EQ(replaced.exitCode, 1);
-  EXPECT_NE(replaced.err.find("writing it would make the file longer"), std::string::npos) << replaced.err;
+  for (const std::string command : {"check", "replace"}) {
+    const auto refused = command == "check" ? Cli({"check", cutZqm, "3", plasma}) : Cli({"replace", cutZqm, "3=" + plasma});
+    EXPECT_EQ(refused.exitCode, 1) << command;
+    EXPECT_NE(refused.err.find("The texture plasma lies past the end of the ZQM file"), std::string::npos)
+        << refused.err;
+  }
   EXPECT_EQ(std::filesystem::file_size(cutZqm), cutAt);
 
   test::WriteFileBytes(dir / "empty.zqm", "");

@@ -536,15 +536,14 @@ TEST_F(Session, AZqmFileCutShortIsNamedAsDamagedAndNeverGrows) {
   EXPECT_FALSE(std::filesystem::exists(m_dir / "all"));
   EXPECT_EQ(m_session.Export(1, m_dir / "one.bmp"), ExportRefusal::none);
 
-  ASSERT_EQ(m_session.Stage(2, File("c.bmp", Bitmap4x2())).fit, BitmapFit::fits);
-  const SaveOutcome refused = m_session.Save(ChangedFile::ask);
-  EXPECT_EQ(refused.kind, SaveOutcome::rowPastEnd);
-  EXPECT_EQ(refused.row, 2);
-  EXPECT_EQ(m_session.SaveOutcomeText(refused),
-            "Nothing was saved: the texture t lies past the end of " + zqm.string() +
-                ", which is shorter than its directory says, and writing it would make the file longer.");
-  EXPECT_EQ(ReadFileBytes(zqm), whole.substr(0, row2 + 100));
-  EXPECT_EQ(m_session.StagedCount(), 1);  // kept, as after every refusal
+  // No image can replace it: staged, it could not be saved.
+  const ImageCheck check = m_session.Stage(2, File("c.bmp", Bitmap4x2()));
+  EXPECT_EQ(check.fit, BitmapFit::texturePastEnd);
+  EXPECT_EQ(ImageCheckText(check, m_session.Textures().entries[2]),
+            "The texture t lies past the end of the ZQM file, which is shorter than its directory says: it cannot "
+            "be replaced.");
+  EXPECT_EQ(m_session.CheckBitmap(2, m_dir / "missing.bmp").fit, BitmapFit::texturePastEnd);
+  EXPECT_EQ(m_session.Stage(1, m_dir / "c.bmp").fit, BitmapFit::wrongSizeOrDepth);  // a row in the file is checked
 
   // Whole at Open, cut inside the last texture's pixels since: the directory
   // is the same, the row is not in the file.
@@ -553,8 +552,14 @@ TEST_F(Session, AZqmFileCutShortIsNamedAsDamagedAndNeverGrows) {
   EXPECT_FALSE(session.Open(later).LooksDamaged());
   ASSERT_EQ(session.Stage(2, m_dir / "c.bmp").fit, BitmapFit::fits);
   std::filesystem::resize_file(later, row2 + 768 + 3);
-  EXPECT_EQ(session.Save(ChangedFile::saveAnyway).kind, SaveOutcome::rowPastEnd);
+  const SaveOutcome refused = session.Save(ChangedFile::saveAnyway);
+  EXPECT_EQ(refused.kind, SaveOutcome::rowPastEnd);
+  EXPECT_EQ(refused.row, 2);
+  EXPECT_EQ(session.SaveOutcomeText(refused),
+            "Nothing was saved: the texture t lies past the end of " + later.string() +
+                ", which is shorter than its directory says, and writing it would make the file longer.");
   EXPECT_EQ(std::filesystem::file_size(later), row2 + 768 + 3);
+  EXPECT_EQ(session.StagedCount(), 1);  // kept, as after every refusal
 }
 
 // A file too short for the header (an empty one) is not a ZQM file of no

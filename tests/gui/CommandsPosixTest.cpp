@@ -132,8 +132,8 @@ TEST_F(RgbEdits, ImportAllStagesAFoldersEditsAndSaysWhichWereRefused) {
 
     wxTEST_DIALOG(MenuCommand(IDM_IMPORT_ALL), test::ExpectFolder(FromPath(edits)),
                   AnswerConversion(Conversion{PaletteChoice::keep, false, -1}), test::CaptureMessageBox(report));
-    EXPECT_EQ(report.utf8_string(), ("1 textures were staged from " + FromPath(edits) +
-                          ".\n\n002_tex2.bmp was not staged: The imported image must be a 256-color bitmap and "
+    EXPECT_EQ(report.utf8_string(), ("1 texture was staged from " + FromPath(edits) +
+                          ": 000_tex0.png.\n\n002_tex2.bmp was not staged: The imported image must be a 256-color bitmap and "
                           "must match the dimensions of the original bitmap!\nThis file: 8-bit BMP, 5 x 2 pixels. "
                           "Needed: 4 x 2 pixels, as a BMP or a PNG.\n\n"
                           "000_tex0.bmp was passed over: 000_tex0.png, for the same texture, was changed later.\n\n"

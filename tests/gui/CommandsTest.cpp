@@ -84,10 +84,16 @@ TEST_F(Commands, ADamagedZqmFileIsNamedAsSuchAtOpen) {
                                        "the file gives them, but they cannot be exported or replaced.",
                                    wxTheApp->GetAppName(), wxICON_WARNING, &m_dialog));
     EXPECT_EQ(m_dialog.GetTitle(), "Skinloft - cut.zqm [3]");
+    EXPECT_EQ(Get<wxListBox>(IDC_TEXTURE_LIST).GetString(1), "tex1");
+    EXPECT_EQ(Get<wxListBox>(IDC_TEXTURE_LIST).GetString(2), "tex2  (past the end of the file)");
     Select(2);
     wxTEST_DIALOG(Command(IDC_EXPORT),
                   Refusal("The texture tex2 lies past the end of the ZQM file, which is shorter than its directory "
                           "says: its colours and pixels are not in the file. It cannot be exported."));
+    wxTEST_DIALOG(Command(IDC_IMPORT), wxExpectModal<wxFileDialog>(FromPath(WriteEditBitmap())),
+                  Refusal("The texture tex2 lies past the end of the ZQM file, which is shorter than its directory "
+                          "says: it cannot be replaced."));
+    EXPECT_FALSE(m_dialog.Textures().entries[2].replace);
 
     wxTEST_DIALOG(Command(IDC_OPEN), wxExpectModal<wxFileDialog>(FromPath(empty)),
                   Refusal(FromPath(empty) +
