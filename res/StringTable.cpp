@@ -157,7 +157,7 @@ constexpr StringResource kStringTable[] = {
     {IDS_TEXTURE_PAST_END,
      "The texture %s lies past the end of the ZQM file, which is shorter than its directory says: it "
      "cannot be replaced."},
-    {IDS_PAST_END_MARK, "%s  (past the end of the file)"},
+    {IDS_PAST_END_MARK, "%s  (cut off)"},
     {IDS_IMPORTED_NONE, "No texture was staged from %s."},
     {IDS_IMPORTED_ONE, "1 texture was staged from %s: %s."},
     {IDS_UNNAMED_FILE, "an unnamed file"},

@@ -85,7 +85,7 @@ TEST_F(Commands, ADamagedZqmFileIsNamedAsSuchAtOpen) {
                                    wxTheApp->GetAppName(), wxICON_WARNING, &m_dialog));
     EXPECT_EQ(m_dialog.GetTitle(), "Skinloft - cut.zqm [3]");
     EXPECT_EQ(Get<wxListBox>(IDC_TEXTURE_LIST).GetString(1), "tex1");
-    EXPECT_EQ(Get<wxListBox>(IDC_TEXTURE_LIST).GetString(2), "tex2  (past the end of the file)");
+    EXPECT_EQ(Get<wxListBox>(IDC_TEXTURE_LIST).GetString(2), "tex2  (cut off)");
     Select(2);
     wxTEST_DIALOG(Command(IDC_EXPORT),
                   Refusal("The texture tex2 lies past the end of the ZQM file, which is shorter than its directory "
