@@ -40,7 +40,10 @@ wxString BreakableText(const wxString& text) {
       for (const wxUniChar c : run) {
         broken += c;
         ++sinceBreak;
-        if (c == '/' || c == '\\' || sinceBreak == kPiece) {
+        // Never between the halves of a UTF-16 surrogate pair, as a
+        // wxString of UTF-16 units holds a character beyond U+FFFF.
+        const bool firstHalf = c.GetValue() >= 0xD800 && c.GetValue() <= 0xDBFF;
+        if (!firstHalf && (c == '/' || c == '\\' || sinceBreak >= kPiece)) {
           broken += kZeroWidthSpace;
           sinceBreak = 0;
         }
@@ -53,8 +56,14 @@ wxString BreakableText(const wxString& text) {
   return broken;
 }
 
+// Windows' message box breaks a word too long for a line itself, and a
+// path copied from it (Ctrl+C) would take the hidden breaks along.
 int ShowMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* owner) {
+#ifdef __WXGTK__
   return wxMessageBox(BreakableText(text), caption, style, owner);
+#else
+  return wxMessageBox(text, caption, style, owner);
+#endif
 }
 
 std::filesystem::path ToPath(const wxString& path) {

@@ -42,7 +42,8 @@ wxString DisplayName(const wxString& fileName);
 // a line, and a long path would make it wider than the screen.
 wxString BreakableText(const wxString& text);
 
-// wxMessageBox for the program's texts, which may hold long paths.
+// wxMessageBox for the program's texts, which may hold long paths: on GTK,
+// which breaks lines only where a line may break, as BreakableText.
 int ShowMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* owner);
 
 // Paths as the file dialogs give them, for the file object, and back.

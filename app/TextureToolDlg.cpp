@@ -482,7 +482,14 @@ void CTextureToolDlg::OnExportAll(wxCommandEvent&) {
     ShowRefusal(DisplayText(ExportRefusalText(outcome.refusal, textures.entries[outcome.row])));
     return;
   }
-  ShowMessage(FormatText(IDS_EXPORTED_ALL, textures.count, dialog.GetPath()), wxICON_INFORMATION);
+  wxString report = FormatText(IDS_EXPORTED_ALL, textures.count - static_cast<int>(outcome.skipped.size()),
+                               dialog.GetPath());
+  if (!outcome.skipped.empty()) {
+    std::vector<wxString> names;
+    for (const int row : outcome.skipped) names.push_back(DisplayText(textures.entries[row].name));
+    report += "\n\n" + FormatText(IDS_EXPORT_SKIPPED, NameList(names));
+  }
+  ShowMessage(report, outcome.skipped.empty() ? wxICON_INFORMATION : wxICON_WARNING);
 }
 
 // Stages every image of a folder that is named after a row, and says what
@@ -494,7 +501,7 @@ void CTextureToolDlg::OnImportAll(wxCommandEvent&) {
   const RowImages found = m_session.FindRowImages(ToPath(dialog.GetPath()));
   if (found.images.empty()) {
     wxString refusal = FormatText(IDS_IMPORT_NONE_FOUND, dialog.GetPath());
-    if (!found.ignored.empty()) refusal += "\n\n" + FormatText(IDS_IMPORT_IGNORED, NameList(found.ignored));
+    if (!found.ignored.empty()) refusal += "\n\n" + FormatText(IDS_IMPORT_IGNORED, FileNameList(found.ignored));
     ShowRefusal(refusal);
     return;
   }
@@ -503,13 +510,11 @@ void CTextureToolDlg::OnImportAll(wxCommandEvent&) {
   RedrawStagedView();
 
   std::vector<std::filesystem::path> staged;
-  for (const int row : result.staged) {
-    staged.push_back(std::ranges::find(found.images, row, &FolderImage::row)->path.filename());
-  }
+  for (const int row : result.staged) staged.push_back(std::ranges::find(found.images, row, &FolderImage::row)->path);
   wxString report = staged.empty()     ? FormatText(IDS_IMPORTED_NONE, dialog.GetPath())
-                    : staged.size() == 1 ? FormatText(IDS_IMPORTED_ONE, dialog.GetPath(), NameList(staged))
+                    : staged.size() == 1 ? FormatText(IDS_IMPORTED_ONE, dialog.GetPath(), FileNameList(staged))
                                          : FormatText(IDS_IMPORTED_ALL, static_cast<int>(staged.size()),
-                                                      dialog.GetPath(), NameList(staged));
+                                                      dialog.GetPath(), FileNameList(staged));
   for (const BatchStaging::Refused& refused : result.refused) {
     report += "\n\n" + FormatText(IDS_IMPORT_REFUSED, FromPath(refused.image.path.filename()),
                                    DisplayText(refused.text));
@@ -518,21 +523,25 @@ void CTextureToolDlg::OnImportAll(wxCommandEvent&) {
     report += "\n\n" + FormatText(IDS_PASSED_OVER, FromPath(passed.image.filename()), FromPath(passed.laterOne.filename()));
   }
   std::vector<std::filesystem::path> unchanged;
-  for (const FolderImage& image : result.unchanged) unchanged.push_back(image.path.filename());
-  if (!unchanged.empty()) report += "\n\n" + FormatText(IDS_IMPORT_UNCHANGED, NameList(unchanged));
-  if (!found.ignored.empty()) report += "\n\n" + FormatText(IDS_IMPORT_IGNORED, NameList(found.ignored));
+  for (const FolderImage& image : result.unchanged) unchanged.push_back(image.path);
+  if (!unchanged.empty()) report += "\n\n" + FormatText(IDS_IMPORT_UNCHANGED, FileNameList(unchanged));
+  if (!found.ignored.empty()) report += "\n\n" + FormatText(IDS_IMPORT_IGNORED, FileNameList(found.ignored));
   ShowMessage(report, result.refused.empty() ? wxICON_INFORMATION : wxICON_WARNING);
 }
 
-// File names for a report, the first few of a long list and how many more.
-wxString CTextureToolDlg::NameList(const std::vector<std::filesystem::path>& names) {
+// Names for a report: the first few of a long list and how many more.
+wxString CTextureToolDlg::NameList(const std::vector<wxString>& names) {
   constexpr std::size_t kShown = 8;
   wxString list;
-  for (std::size_t k = 0; k < std::min(names.size(), kShown); ++k) {
-    list += (k == 0 ? "" : ", ") + FromPath(names[k]);
-  }
+  for (std::size_t k = 0; k < std::min(names.size(), kShown); ++k) list += (k == 0 ? "" : ", ") + names[k];
   if (names.size() > kShown) list = FormatText(IDS_AND_MORE, list, static_cast<int>(names.size() - kShown));
   return list;
+}
+
+wxString CTextureToolDlg::FileNameList(const std::vector<std::filesystem::path>& files) {
+  std::vector<wxString> names;
+  for (const std::filesystem::path& file : files) names.push_back(FromPath(file.filename()));
+  return NameList(names);
 }
 
 // Images of colours are brought into 256 one way, asked once for all.

@@ -103,7 +103,9 @@ class CTextureToolDlg : public wxDialog {
   void ShowRefusal(const wxString& text);
   // A message with the application's name as caption and an OK button.
   void ShowMessage(const wxString& text, long icon);
-  static wxString NameList(const std::vector<std::filesystem::path>& names);
+  static wxString NameList(const std::vector<wxString>& names);
+  // The files' names (without their folders) as NameList gives them.
+  static wxString FileNameList(const std::vector<std::filesystem::path>& files);
   bool AskYesNo(const wxString& question);
   // Asks before staged replacements that were not saved are dropped; true
   // when there are none or the user lets them go.

@@ -156,8 +156,13 @@ int RunExportAll(Arguments given) {
     std::cerr << '\n' << kProgram << ": " << why << '\n' << LastWrittenText(lastWritten) << '\n';
     return kExitUsage;
   }
-  std::cerr << "Exported " << table.count << (table.count == 1 ? " texture" : " textures")
-            << " to " << PathText(folder) << ".\n";
+  const auto exported = static_cast<std::size_t>(table.count) - outcome.skipped.size();
+  std::cerr << "Exported " << exported << (exported == 1 ? " texture" : " textures") << " to " << PathText(folder)
+            << ".\n";
+  for (const int row : outcome.skipped) {
+    std::cerr << kProgram << ": " << Describe(table.entries[row], row)
+              << " lies past the end of the file and was not exported.\n";
+  }
   return kExitSuccess;
 }
 

@@ -74,8 +74,8 @@ BitmapReadLayout ReadLayoutFor(const BitmapHeaderFields& fields, std::int32_t te
 
 std::int64_t BitmapBytesRead(const BitmapHeaderFields& fields, std::int32_t width, std::int32_t height) {
   const BitmapReadLayout layout = ReadLayoutFor(fields, height);
-  const std::int64_t colourTableEnd = layout.colourTableOffset + 4 * std::int64_t{layout.paletteEntries};
-  std::int64_t needed = std::max(std::int64_t{kFileHeaderBytes} + fields.biSize, colourTableEnd);
+  // The colour table follows the headers: its end is the headers' end too.
+  std::int64_t needed = layout.colourTableOffset + 4 * std::int64_t{layout.paletteEntries};
   if (width > 0 && height > 0) {
     const std::int64_t lastRowEnd = layout.pixelOffset + (std::int64_t{height} - 1) * RowStride(width) + width;
     needed = std::max(needed, lastRowEnd);

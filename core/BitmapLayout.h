@@ -34,6 +34,8 @@
 //   22  biHeight       signed 32   must equal H (bottom-up) or -H (top-down)
 //   28  biBitCount     unsigned 16 must equal 8
 //   30  biCompression  signed 32   must be 0
+//   and the file must hold every byte the write-back reads (BitmapBytesRead):
+//   the last stored row may lack only its padding
 //
 // Read by the write-back; width and height come from the texture:
 //
@@ -117,6 +119,8 @@ BitmapReadLayout ReadLayoutFor(const BitmapHeaderFields& fields, std::int32_t te
 // takes for a texture of width x height: the headers, the P entries of the
 // colour table and the width pixels of every stored row. Only the padding
 // after the last stored row may be missing, as some editors leave it out.
+// For fields the check accepts (biSize at least 40, pixels after the
+// headers); others may give any value, a negative one included.
 std::int64_t BitmapBytesRead(const BitmapHeaderFields& fields, std::int32_t width, std::int32_t height);
 
 // Where the components of a palette entry lie: a ZQM palette entry is red,

@@ -90,8 +90,9 @@ void CreateFolders(const std::filesystem::path& path);
 std::vector<std::filesystem::path> FilesInFolder(const std::filesystem::path& path);
 
 // The longest name of a file the folder at path can hold, in the units of
-// the system's names: bytes on POSIX (asked of the folder's file system),
-// UTF-16 units on Windows. 255 when the system cannot tell.
+// the system's names: bytes on POSIX (asked of the folder's file system,
+// 255 when it cannot tell), UTF-16 units on Windows (255, or less where
+// the folder's path leaves less of MAX_PATH).
 std::size_t LongestFileName(const std::filesystem::path& folder);
 
 // Makes the files created in and removed from the folder that holds path

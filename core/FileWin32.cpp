@@ -128,11 +128,19 @@ void RemoveFile(const std::filesystem::path& path) {
   }
 }
 
+// NTFS, FAT32 with long names and exFAT all take names of 255 UTF-16
+// units; and a program that does not ask for long paths opens none of
+// MAX_PATH units or more, so a name must also fit what the folder's path
+// leaves of that.
+std::size_t LongestFileName(const std::filesystem::path& folder) {
+  constexpr std::size_t kLongestName = 255;
+  const std::size_t folderUnits = ResolvedPath(folder).native().size() + 1;  // and a separator
+  const std::size_t pathRoom = MAX_PATH - 1 > folderUnits ? MAX_PATH - 1 - folderUnits : 0;
+  return std::min(kLongestName, pathRoom);
+}
+
 // Windows offers programs no way to flush a folder: the creation and
 // removal of files are as durable as NTFS makes its own log of them.
-// NTFS, FAT32 with long names and exFAT all take 255 UTF-16 units.
-std::size_t LongestFileName(const std::filesystem::path&) { return 255; }
-
 void FlushFolderOf(const std::filesystem::path& path) { NoteFileEventForTest(FileEvent::flushFolder, path); }
 
 CFile::~CFile() {

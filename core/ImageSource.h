@@ -30,6 +30,7 @@ struct ImageFacts {
   bool plainBitmap = false;  // an uncompressed 8-bit BMP, which the write-back copies as it is
   bool decodable = false;   // a depth and compression the decoder reads
   bool compressed = false;  // BMP: a compression other than RLE8 and RLE4
+  bool cutShort = false;    // PNG: the file ends inside its header
   std::int32_t biSize = 0;     // BMP: the information header's size
   std::int32_t bfOffBits = 0;  // BMP: where the pixels start
 };

@@ -171,6 +171,9 @@ void ReadPngFacts(CFile& png, ImageFacts& facts) {
   spng_ihdr header{};
   try {
     stream.Require(spng_get_ihdr(context.get(), &header));
+  } catch (const ImageCutShort&) {
+    facts.cutShort = true;  // and not decodable
+    return;
   } catch (const ImageDamaged&) {
     return;  // not decodable
   }

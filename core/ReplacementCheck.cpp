@@ -27,40 +27,46 @@ BitmapFit CheckReplacementBitmap(CFile& bitmap, const TextureEntry& entry) {
   }
   // Bytes the file does not hold would be written as the byte before them
   // repeated: a texture's rows of garbage, or black.
-  const auto length = bitmap.GetLength();
-  if (length < static_cast<std::uint64_t>(BitmapBytesRead(fields, entry.width, entry.height))) {
+  if (static_cast<std::int64_t>(bitmap.GetLength()) < BitmapBytesRead(fields, entry.width, entry.height)) {
     return BitmapFit::endsEarly;
   }
   return BitmapFit::fits;
 }
 
-std::string BitmapFitText(BitmapFit fit) {
+namespace {
+
+// The string-table text of each refusal; 0 for none.
+unsigned BitmapFitTextId(BitmapFit fit) {
   switch (fit) {
     case BitmapFit::fits:
-      return {};
+      return 0;
     case BitmapFit::wrongSizeOrDepth:
-      return LoadResourceString(IDS_BAD_BITMAP);
+      return IDS_BAD_BITMAP;
     case BitmapFit::wrongSize:
-      return LoadResourceString(IDS_IMAGE_WRONG_SIZE);
+      return IDS_IMAGE_WRONG_SIZE;
     case BitmapFit::endsEarly:
-      return LoadResourceString(IDS_IMAGE_ENDS_EARLY);
+      return IDS_IMAGE_ENDS_EARLY;  // %s the image's file name
     case BitmapFit::texturePastEnd:
-      return LoadResourceString(IDS_TEXTURE_PAST_END);
+      return IDS_TEXTURE_PAST_END;  // %s the texture's name
     case BitmapFit::unsupportedHeader:
-      return LoadResourceString(IDS_BITMAP_HEADER_UNSUPPORTED);
+      return IDS_BITMAP_HEADER_UNSUPPORTED;
     case BitmapFit::compressed:
-      return LoadResourceString(IDS_BITMAP_COMPRESSED);
+      return IDS_BITMAP_COMPRESSED;
     case BitmapFit::pixelsInHeader:
-      return LoadResourceString(IDS_BITMAP_PIXELS_IN_HEADER);
+      return IDS_BITMAP_PIXELS_IN_HEADER;
     case BitmapFit::needsConversion:
-      return LoadResourceString(IDS_IMAGE_NEEDS_CONVERSION);
+      return IDS_IMAGE_NEEDS_CONVERSION;
     case BitmapFit::damaged:
-      return LoadResourceString(IDS_IMAGE_DAMAGED);
+      return IDS_IMAGE_DAMAGED;
     case BitmapFit::tooLarge:
-      return LoadResourceString(IDS_IMAGE_TOO_LARGE);
+      return IDS_IMAGE_TOO_LARGE;
   }
-  return {};
+  return 0;
 }
+
+}  // namespace
+
+std::string BitmapFitText(BitmapFit fit) { return LoadResourceString(BitmapFitTextId(fit)); }
 
 namespace {
 
@@ -74,7 +80,9 @@ bool IsEightBitBmp(const ImageFacts& facts) { return facts.format == ImageFormat
 // The refusals that the header alone decides, in the order the 8-bit check
 // makes them.
 BitmapFit CheckHeader(const ImageFacts& facts, const TextureEntry& entry) {
-  if (facts.format == ImageFormat::png && !facts.decodable) return BitmapFit::damaged;
+  if (facts.format == ImageFormat::png && !facts.decodable) {
+    return facts.cutShort ? BitmapFit::endsEarly : BitmapFit::damaged;
+  }
   if (facts.format == ImageFormat::unknown) return BitmapFit::wrongSizeOrDepth;
   if (!HasTextureSize(facts, entry)) return IsEightBitBmp(facts) ? BitmapFit::wrongSizeOrDepth : BitmapFit::wrongSize;
   if (facts.format == ImageFormat::bmp) {
@@ -126,10 +134,9 @@ ImageCheck CheckReplacementImage(CFile& image, const TextureEntry& entry, const 
 }
 
 std::string ImageCheckText(const ImageCheck& check, const TextureEntry& entry) {
-  std::string text = check.fit == BitmapFit::endsEarly
-                         ? FormatResourceString(IDS_IMAGE_ENDS_EARLY, {PathText(check.file.filename())})
-                     : check.fit == BitmapFit::texturePastEnd ? FormatResourceString(IDS_TEXTURE_PAST_END, {entry.name})
-                                                              : BitmapFitText(check.fit);
+  // The one name a refusal's text may take: the image's, or the texture's.
+  const std::string name = check.fit == BitmapFit::endsEarly ? PathText(check.file.filename()) : entry.name;
+  std::string text = FormatResourceString(BitmapFitTextId(check.fit), {name});
   if (check.fit == BitmapFit::damaged && !check.damage.empty()) text += " (" + check.damage + ")";
   if (check.fit == BitmapFit::wrongSizeOrDepth || check.fit == BitmapFit::wrongSize) {
     const std::string found = check.facts.format == ImageFormat::unknown

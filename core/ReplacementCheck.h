@@ -31,7 +31,8 @@ enum class BitmapFit {
 // byte the write-back takes from it (BitmapBytesRead).
 BitmapFit CheckReplacementBitmap(CFile& bitmap, const TextureEntry& entry);
 
-// The string-table text that tells the user why a bitmap was refused.
+// The string-table text that tells the user why a bitmap was refused, as
+// the table holds it (ImageCheckText fills in the name some texts take).
 std::string BitmapFitText(BitmapFit fit);
 
 // Whether an image, in any form the program reads, can replace a texture:

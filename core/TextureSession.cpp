@@ -110,7 +110,6 @@ OpenOutcome TextureSession::Open(const std::filesystem::path& path) {
   m_seen = seen;
   m_openedBytes = seen.m_size;
   m_current = 0;
-  m_unsaved.fill(false);
   m_checked.fill({});
   return outcome;
 }
@@ -220,19 +219,28 @@ ExportAllOutcome TextureSession::ExportAll(const std::filesystem::path& folder, 
   // Refused before the first file is written, not halfway.
   for (int row = 0; row < m_textures.count; ++row) {
     const TextureEntry& entry = m_textures.entries[row];
+    if (!RowLiesInFile(row)) continue;
     if (CheckExport(entry, m_path, folder / "x", format) == ExportRefusal::sizeNotDescribable) {
-      return {ExportRefusal::sizeNotDescribable, row};
+      return {ExportRefusal::sizeNotDescribable, row, {}};
     }
-    if (!RowLiesInFile(row)) return {ExportRefusal::dataPastEnd, row};
-    if (IsStagedImage(ExportAllTarget(folder, row, format))) return {ExportRefusal::targetIsStaged, row};
+    if (IsStagedImage(ExportAllTarget(folder, row, format))) return {ExportRefusal::targetIsStaged, row, {}};
   }
   CreateFolders(folder);
+  // The textures a damaged file still holds are worth having: the others
+  // are left out, not the whole export.
+  ExportAllOutcome outcome;
   for (int row = 0; row < m_textures.count; ++row) {
-    const ExportRefusal refusal = Export(row, ExportAllTarget(folder, row, format), format, CFile::modeNoFollow);
-    if (refusal != ExportRefusal::none) return {refusal, row};
+    const ExportRefusal refusal = RowLiesInFile(row)
+                                      ? Export(row, ExportAllTarget(folder, row, format), format, CFile::modeNoFollow)
+                                      : ExportRefusal::dataPastEnd;
+    if (refusal == ExportRefusal::dataPastEnd) {
+      outcome.skipped.push_back(row);
+      continue;
+    }
+    if (refusal != ExportRefusal::none) return {refusal, row, std::move(outcome.skipped)};
     if (onRowDone) onRowDone(row);
   }
-  return {};
+  return outcome;
 }
 
 std::filesystem::path TextureSession::ExportAllTarget(const std::filesystem::path& folder, int row,
@@ -287,6 +295,9 @@ BatchStaging TextureSession::StageImages(const std::vector<FolderImage>& images,
       CFileStatus checked;
       ImageCheck check = CheckImageFile(image.row, image.path, conversion, checked);
       if (check.fit == BitmapFit::fits && WouldChangeNothing(image.row, image.path, conversion)) {
+        // The folder's word for the row is "as it is": an earlier staging
+        // of the row would contradict the report.
+        ClearStaging(image.row);
         result.unchanged.push_back(image);
       } else if (check.fit == BitmapFit::fits) {
         CommitStaging(image.row, image.path, conversion, checked);
@@ -346,19 +357,23 @@ void TextureSession::CommitStaging(int row, const std::filesystem::path& image, 
   entry.replacementPath = image;
   entry.conversion = conversion;
   m_checked[at] = checked;
-  m_unsaved[at] = true;
 }
 
 // Made as the staged view is: by the write-back's own rules, so that what is
-// compared is what Save would write.
+// compared is what Save would write. A comparison that cannot be made (the
+// ZQM file held by another program) stages the image, as before there was one.
 bool TextureSession::WouldChangeNothing(int row, const std::filesystem::path& image,
                                         const Conversion& conversion) const {
   TextureEntry candidate = HeldRow(row);
   candidate.replace = true;
   candidate.replacementPath = image;
   candidate.conversion = conversion;
-  StagedPicture picture(m_path, candidate);
-  return picture.EqualsTextureIn(m_path);
+  try {
+    StagedPicture picture(m_path, candidate);
+    return picture.EqualsTextureIn(m_path);
+  } catch (const CFileException&) {
+    return false;
+  }
 }
 
 void TextureSession::ClearStaging(int row) {
@@ -368,7 +383,6 @@ void TextureSession::ClearStaging(int row) {
   entry.replacementPath.clear();
   entry.conversion = {};
   m_checked[static_cast<std::size_t>(row)] = {};
-  m_unsaved[static_cast<std::size_t>(row)] = false;
 }
 
 int TextureSession::StagedCount() const {
@@ -377,13 +391,9 @@ int TextureSession::StagedCount() const {
   return staged;
 }
 
-int TextureSession::UnsavedCount() const {
-  int unsaved = 0;
-  for (int row = 0; row < m_textures.count; ++row) {
-    unsaved += m_textures.entries[row].replace && m_unsaved[static_cast<std::size_t>(row)] ? 1 : 0;
-  }
-  return unsaved;
-}
+// A Save ends the staging of what it wrote: every row still staged is work
+// closing would lose.
+int TextureSession::UnsavedCount() const { return StagedCount(); }
 
 int TextureSession::StagedRowPastEnd(std::uint64_t fileBytes) const {
   for (int row = 0; row < m_textures.count; ++row) {
@@ -427,6 +437,9 @@ SaveOutcome TextureSession::Save(ChangedFile changed, Protection protection, con
   const bool touched = WithNote(nothingSaved, [&] { return zqm.GetStatus() != m_seen; });
   if (changed == ChangedFile::ask && touched) return Refused(SaveOutcome::fileTouched);
 
+  // Made before the first write: nothing may fail once the save stands.
+  SaveOutcome saved;
+  saved.savedRows.reserve(static_cast<std::size_t>(StagedCount()));
   std::optional<SaveJournal> journal;
   if (protection == Protection::journal) {
     journal = WithNote(nothingSaved, [&] { return SaveJournal::Begin(zqm, StagedRegions(m_textures)); });
@@ -440,7 +453,6 @@ SaveOutcome TextureSession::Save(ChangedFile changed, Protection protection, con
     throw;
   }
   TakeWrittenStateAsSeen(zqm);
-  SaveOutcome saved;
   EndStaging(saved);
   return saved;
 }

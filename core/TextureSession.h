@@ -71,10 +71,12 @@ std::string OpenOutcomeText(const std::filesystem::path& path, const OpenOutcome
 
 // How Export all ended: refused before the first file for a texture that
 // cannot be exported (row names it), or at a row whose target is refused
-// (the files before it are written).
+// (the files before it are written); and the rows it left out because
+// they lie past the end of a damaged file.
 struct ExportAllOutcome {
   ExportRefusal refusal = ExportRefusal::none;
   int row = -1;
+  std::vector<int> skipped;
 };
 
 // An image in a folder named after a row (see RowNamedBy).
@@ -140,7 +142,9 @@ class TextureSession {
   // True for the rows of the open file, 0 to count - 1.
   bool HoldsRow(int row) const { return row >= 0 && row < m_textures.count; }
   // True when the row's colours and pixels lay wholly inside the file as it
-  // was opened; Export and Save refuse the others.
+  // was opened: no image can replace the others (CheckBitmap), and Export
+  // all leaves them out. Export and Save also refuse a row that lies past
+  // the file's end as it is when they run.
   bool RowLiesInFile(int row) const;
 
   // The row Export, Import and x act on in the dialog: row 0 after an Open,
@@ -176,10 +180,11 @@ class TextureSession {
                        unsigned targetFlags = 0) const;
 
   // Every texture into folder (made when missing) as ExportAllTarget names
-  // it. A texture that no file of the format can describe or that lies past
-  // the file's end, and a target that is an image staged for a row, are
-  // refused before the first file is written; a link already in the folder is not followed out of it.
-  // onRowDone is told after each file. A failure (CFileException) leaves
+  // it, but for those that lie past the end of a damaged file, which are
+  // left out and named. A texture that no file of the format can describe,
+  // and a target that is an image staged for a row, are refused before the
+  // first file is written; a link already in the folder is not followed
+  // out of it. onRowDone is told after each file. A failure (CFileException) leaves
   // the files written before it.
   ExportAllOutcome ExportAll(const std::filesystem::path& folder, ExportFormat format,
                              const RowDoneCallback& onRowDone = {}) const;
@@ -194,7 +199,7 @@ class TextureSession {
   // Stages each image for its row as Stage does, with the conversion for
   // images of colours (none: they are refused as needing one), except an
   // image that would write the texture's own colours and pixels again: it
-  // is left out, and a staging the row already has stays. An image that
+  // is left out, and a staging the row had ends. An image that
   // cannot be read is refused with the file object's text, and the others
   // are staged all the same.
   BatchStaging StageImages(const std::vector<FolderImage>& images, const Conversion& conversion = {});
@@ -210,8 +215,8 @@ class TextureSession {
   void ClearStaging(int row);
   // Rows of the open file with a replacement staged.
   int StagedCount() const;
-  // Staged rows that an Import or x changed since the last Open or Save:
-  // what closing the program or opening another file would lose.
+  // What closing the program or opening another file would lose: the
+  // staged rows, as a Save ends the staging of what it wrote.
   int UnsavedCount() const;
 
   // Saves the staged replacements into the open file, all or nothing, and
@@ -262,7 +267,6 @@ class TextureSession {
   std::filesystem::path m_path;
   TextureTable m_textures;
   int m_current = 0;
-  std::array<bool, kMaxTextures> m_unsaved{};
   CFileStatus m_seen;  // the file as opened or last saved
   std::uint64_t m_openedBytes = 0;  // the file's length when it was opened
   // Each staged image as it was when checked in full: Save decodes again

@@ -160,6 +160,7 @@ constexpr StringResource kStringTable[] = {
     {IDS_PAST_END_MARK, "%s  (cut off)"},
     {IDS_IMPORTED_NONE, "No texture was staged from %s."},
     {IDS_IMPORTED_ONE, "1 texture was staged from %s: %s."},
+    {IDS_EXPORT_SKIPPED, "Not exported, as they lie past the end of the ZQM file: %s."},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},

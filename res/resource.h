@@ -137,6 +137,7 @@ inline constexpr unsigned IDS_TEXTURE_PAST_END = 186;         // %s texture
 inline constexpr unsigned IDS_PAST_END_MARK = 187;            // %s texture name
 inline constexpr unsigned IDS_IMPORTED_NONE = 188;            // %s folder
 inline constexpr unsigned IDS_IMPORTED_ONE = 189;             // %s folder, %s file name
+inline constexpr unsigned IDS_EXPORT_SKIPPED = 190;           // %s texture names
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).

@@ -194,6 +194,13 @@ TEST(Cli, DamagedFilesAreNamedAndNeverWritten) {
         << refused.err;
   }
   EXPECT_EQ(std::filesystem::file_size(cutZqm), cutAt);
+  const auto all = Cli({"export-all", cutZqm, (dir / "all").string()});
+  EXPECT_EQ(all.exitCode, 0) << all.err;
+  EXPECT_NE(all.err.find("Exported 3 textures to " + (dir / "all").string() + ".\nskinloft-cli: texture 3 (plasma, "
+                         "128 x 128) lies past the end of the file and was not exported."),
+            std::string::npos)
+      << all.err;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "all"), {}), 3);
 
   test::WriteFileBytes(dir / "empty.zqm", "");
   const auto empty = Cli({"list", (dir / "empty.zqm").string()});

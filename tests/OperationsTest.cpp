@@ -172,6 +172,24 @@ TEST(ReplacementCheck, ComparesSizeDepthAndWhatTheWriteBackCanRead) {
   }
 }
 
+// The check's length rule: every byte the write-back reads, rows of the
+// padded stride, the last one without its padding; at the largest sizes
+// the sum is exact.
+TEST(BitmapLayout, BytesReadReachTheLastPixelOfTheLastStoredRow) {
+  const auto fields = [](std::int32_t bfOffBits, std::int32_t biSize = 40) {
+    BitmapHeaderFields header;
+    header.bfOffBits = bfOffBits;
+    header.biSize = biSize;
+    return header;
+  };
+  EXPECT_EQ(BitmapBytesRead(fields(1078), 5, 3), 1078 + 2 * 8 + 5);
+  EXPECT_EQ(BitmapBytesRead(fields(118), 5, 3), 118 + 2 * 8 + 5);         // 16 colours
+  EXPECT_EQ(BitmapBytesRead(fields(1078), 0, 3), 1078);                  // the colour table alone
+  EXPECT_EQ(BitmapBytesRead(fields(2000, 124), 0, 0), 14 + 124 + 1024);  // at most 256 entries
+  EXPECT_EQ(BitmapBytesRead(fields(INT32_MAX), INT32_MAX, INT32_MAX),
+            std::int64_t{INT32_MAX} + std::int64_t{INT32_MAX - 1} * RowStride(INT32_MAX) + INT32_MAX);
+}
+
 PreviewRaster Raster(const Bytes& zqm, std::int32_t width, std::int32_t height, RasterRect visible,
                      std::int32_t step = 1) {
   TempDir dir;

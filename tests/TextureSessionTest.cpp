@@ -378,8 +378,9 @@ TEST_F(Session, AFoldersImagesAreFoundByTheNamesExportAllGivesThem) {
 
   // The one that is not an image is named and refused; the edited one is
   // staged; the one exported and not changed is said and not staged, as
-  // its Save would change nothing.
+  // its Save would change nothing, and an earlier staging of its row ends.
   WriteFileBytes(out / "002_a_b.bmp", Bitmap4x2("edited.."));
+  ASSERT_EQ(m_session.Stage(0, out / "002_a_b.bmp").fit, BitmapFit::fits);
   const BatchStaging staged = m_session.StageImages(found);
   EXPECT_EQ(staged.staged, (std::vector<int>{2}));
   ASSERT_EQ(staged.unchanged.size(), 1u);
@@ -495,11 +496,14 @@ TEST_F(Session, AnImageThatEndsBeforeItsPixelsIsRefusedAndNamed) {
     }
   }
 
-  // Images that are decoded (a PNG, a true-colour BMP) end early the same way.
+  // Images that are decoded (a PNG, a true-colour BMP) end early the same
+  // way, a PNG cut inside its header chunk too.
   m_session.Open(Zqm("t.zqm", kThree));
   ASSERT_EQ(m_session.Export(0, m_dir / "whole.png"), ExportRefusal::none);
   const Bytes png = ReadFileBytes(m_dir / "whole.png");
-  EXPECT_EQ(m_session.CheckBitmap(0, File("cut.png", png.substr(0, png.size() - 20))).fit, BitmapFit::endsEarly);
+  for (const std::size_t length : {std::size_t{20}, png.size() - 20}) {
+    EXPECT_EQ(m_session.CheckBitmap(0, File("cut.png", png.substr(0, length))).fit, BitmapFit::endsEarly) << length;
+  }
   const Bytes rgb = BitmapBuilder(4, 2).BitCount(24).Rows(Bytes(24, 'x')).Build();
   const Conversion keep{PaletteChoice::keep, false, -1};
   EXPECT_EQ(m_session.CheckBitmap(0, File("rgb.bmp", rgb), keep).fit, BitmapFit::fits);
@@ -532,9 +536,13 @@ TEST_F(Session, AZqmFileCutShortIsNamedAsDamagedAndNeverGrows) {
   EXPECT_EQ(ExportRefusalText(ExportRefusal::dataPastEnd, m_session.Textures().entries[2]),
             "The texture t lies past the end of the ZQM file, which is shorter than its directory says: its "
             "colours and pixels are not in the file. It cannot be exported.");
-  EXPECT_EQ(m_session.ExportAll(m_dir / "all", ExportFormat::bmp).refusal, ExportRefusal::dataPastEnd);
-  EXPECT_FALSE(std::filesystem::exists(m_dir / "all"));
   EXPECT_EQ(m_session.Export(1, m_dir / "one.bmp"), ExportRefusal::none);
+  // Export all takes what the file still holds and names what it left out.
+  const ExportAllOutcome all = m_session.ExportAll(m_dir / "all", ExportFormat::bmp);
+  EXPECT_EQ(all.refusal, ExportRefusal::none);
+  EXPECT_EQ(all.skipped, std::vector<int>{2});
+  EXPECT_TRUE(std::filesystem::exists(m_dir / "all" / "001_t.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "all" / "002_t.bmp"));
 
   // No image can replace it: staged, it could not be saved.
   const ImageCheck check = m_session.Stage(2, File("c.bmp", Bitmap4x2()));
