@@ -6,6 +6,10 @@
 
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "File.h"
 #include "SaveJournal.h"
 #include "TestSupport.h"
@@ -41,7 +45,7 @@ struct Journaled {
 
 TEST(SaveJournal, IsNamedAfterItsFileBesideIt) {
   EXPECT_EQ(JournalPathFor("/models/demo.zqm"), std::filesystem::path("/models/demo.zqm-journal"));
-#ifndef _WIN32  // names in bytes of UTF-8; Windows counts UTF-16 units
+#ifndef _WIN32  // names in bytes of UTF-8
   // A name with no room left for "-journal": its start, a hash of the whole,
   // never a character cut in two; two such names get two journals.
   const std::string start(229, 'a');
@@ -52,6 +56,19 @@ TEST(SaveJournal, IsNamedAfterItsFileBesideIt) {
   EXPECT_TRUE(journal.ends_with("-journal"));
   EXPECT_NE(JournalPathFor("/models/" + start + accented + std::string(20, 'c') + ".zqm").filename().string(),
             journal);
+#else
+  // Names in UTF-16 units: a character beyond U+FFFF, two units, is not
+  // cut in two; and the whole path stays short of MAX_PATH.
+  const std::wstring start(229, L'a');
+  const std::wstring beyond = L"\U0001F600";  // units 230 and 231 of the name
+  const std::wstring journal =
+      JournalPathFor(L"C:\\" + start + beyond + std::wstring(20, L'b') + L".zqm").filename().wstring();
+  EXPECT_EQ(journal.size(), 229u + 1 + 16 + 8);
+  EXPECT_TRUE(journal.starts_with(start + L"~"));
+  const std::wstring folder = L"C:\\" + std::wstring(200, L'f');
+  const std::filesystem::path deep = JournalPathFor(folder + L"\\" + std::wstring(100, L'n') + L".zqm");
+  EXPECT_EQ(deep.wstring().size(), std::size_t{MAX_PATH} - 1);
+  EXPECT_TRUE(deep.filename().wstring().ends_with(L"-journal"));
 #endif
 }
 
