@@ -596,7 +596,9 @@ TEST_F(Session, AFileShorterThanTheHeaderIsNotOpened) {
   EXPECT_FALSE(empty.LooksDamaged());
   EXPECT_EQ(OpenOutcomeText(m_dir / "none.zqm", empty), "");
 
-  const auto png = File("image.zqm", Bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x04\0\0\0\x04\x08\x02\0\0\0", 33));
+  // A PNG's signature and header chunk (its checksum left zero): 33 bytes.
+  const Bytes pngHeader("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x04\0\0\0\x04\x08\x02\0\0\0", 29);
+  const auto png = File("image.zqm", pngHeader + Bytes(4, '\0'));
   const OpenOutcome notZqm = m_session.Open(png);
   EXPECT_EQ(notZqm.count, 0);
   EXPECT_TRUE(notZqm.LooksDamaged());
