@@ -410,7 +410,7 @@ void CTextureToolDlg::OnSave(wxCommandEvent&) {
     outcome = m_session.Save(changed, protection, progress);
   }
   if (outcome.kind == SaveOutcome::nothingStaged) {
-    ShowMessage(LoadText(IDS_NOTHING_STAGED), wxICON_INFORMATION);
+    ShowMessage(DisplayText(m_session.SaveOutcomeText(outcome)), wxICON_INFORMATION);
     return;
   }
   if (outcome.kind != SaveOutcome::saved) {

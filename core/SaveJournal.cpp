@@ -148,10 +148,6 @@ void RemoveJournal(const std::filesystem::path& journal) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // FNV-1a over the name's units: the same for the same name on every run.
 std::uint64_t NameHash(const std::filesystem::path::string_type& name) {
   std::uint64_t hash = 0xcbf29ce484222325u;

@@ -184,8 +184,8 @@ class TextureSession {
   // left out and named. A texture that no file of the format can describe,
   // and a target that is an image staged for a row, are refused before the
   // first file is written; a link already in the folder is not followed
-  // out of it. onRowDone is told after each file. A failure (CFileException) leaves
-  // the files written before it.
+  // out of it. onRowDone is told after each file. A failure
+  // (CFileException) leaves the files written before it.
   ExportAllOutcome ExportAll(const std::filesystem::path& folder, ExportFormat format,
                              const RowDoneCallback& onRowDone = {}) const;
   // The file Export all writes the row's texture to: NNN_NAME.bmp or .png
@@ -227,11 +227,12 @@ class TextureSession {
   // past its end would make it longer), that every staged bitmap still fits
   // its texture, and that the file has not changed since it was opened or
   // last saved (unless told to save anyway); any of these refusals writes
-  // nothing and keeps the staging. Then it writes the journal of the bytes the rows overwrite
-  // beside the file (a folder that takes none is a refusal, unless told to
-  // save without protection), writes every row, flushes the file once and
-  // removes the journal. A failure while writing puts back what was
-  // written, and a save cut short by a crash is put back at the next Open.
+  // nothing and keeps the staging. Then it writes the journal of the bytes
+  // the rows overwrite beside the file (a folder that takes none is a
+  // refusal, unless told to save without protection), writes every row,
+  // flushes the file once and removes the journal. A failure while writing
+  // puts back what was written, and a save cut short by a crash is put
+  // back at the next Open.
   // Images that are not 8-bit BMPs are decoded and converted as their rows
   // are written. Each bitmap is held open from its check through its
   // write, and one that another program writes meanwhile is not copied.
