@@ -2,6 +2,7 @@
 
 #include <wx/cmdline.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include <new>
 
@@ -67,24 +68,41 @@ void CTextureToolApp::ReportOutOfMemory() const {
 }
 
 int CTextureToolApp::FilterEvent(wxEvent& event) {
-  if (event.GetEventType() != wxEVT_CHAR_HOOK) return Event_Skip;
+  const wxEventType type = event.GetEventType();
+  if (type != wxEVT_CHAR_HOOK && type != wxEVT_KEY_UP) return Event_Skip;
   const auto& key = static_cast<wxKeyEvent&>(event);
-  if (key.GetKeyCode() != WXK_F1 || key.GetModifiers() != wxMOD_NONE) return Event_Skip;
+  if (key.GetKeyCode() != WXK_F1) return Event_Skip;
+  if (type == wxEVT_KEY_UP) {
+    m_helpKeyDown = false;
+    return Event_Skip;
+  }
+  if (key.GetModifiers() != wxMOD_NONE) return Event_Skip;
+  // One box per press: while the key that asked for help is held, its
+  // repeats ask for none. (wxGTK 3.2 leaves the events' repeat flag unset,
+  // so the program keeps track of the key itself.)
+  if (m_helpKeyDown) return Event_Processed;
 
   auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
   wxWindow* dialog = window ? wxGetTopLevelParent(window) : GetTopWindow();
   if (dialog == nullptr) return Event_Skip;
+  m_helpKeyDown = true;
   // The command goes to the dialog with the focus; neither dialog handles
   // it, so it reaches OnHelp.
   wxCommandEvent help(wxEVT_MENU, ID_HELP);
   help.SetEventObject(dialog);
   dialog->GetEventHandler()->ProcessEvent(help);
+  // A key let go while the box was up gave its release to the box.
+  m_helpKeyDown = wxGetKeyState(WXK_F1);
   return Event_Processed;
 }
 
 void CTextureToolApp::OnHelp(wxCommandEvent& event) {
   // The program has no help file, and no platform it runs on has a viewer
   // for the kind of help file it would ask for.
+  // One box at a time: a new press that the box's own loop hands on to
+  // the dialog while it is up shows no second one above it.
+  const wxRecursionGuard showing(m_showingHelp);
+  if (showing.IsInside()) return;
   auto* owner = wxDynamicCast(event.GetEventObject(), wxWindow);
   ShowMessageBox(LoadText(IDS_HELP_FAILED), GetAppName(), wxOK | wxICON_EXCLAMATION,
                owner ? owner : GetTopWindow());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/recguard.h>
 
 namespace skinloft {
 
@@ -33,6 +34,8 @@ class CTextureToolApp : public wxApp {
   void OnHelp(wxCommandEvent& event);
 
   wxString m_startupFile;
+  bool m_helpKeyDown = false;              // from a press that asked for help to its release
+  wxRecursionGuardFlag m_showingHelp = 0;  // while the help failure's box is up
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -192,7 +192,8 @@ bool CTextureToolDlg::AskZqmPath(wxString& fullPath, wxString& fileName) {
 void CTextureToolDlg::ShowOpenFile(const wxString& fullPath, const wxString& fileName) {
   const TextureTable& textures = m_session.Textures();
   m_modelPathEdit->ChangeValue(fullPath);
-  SetTitle(FormatText(IDS_TITLE_FMT, DisplayName(fileName), textures.count));
+  const wxString title = FormatText(IDS_TITLE_FMT, DisplayName(fileName), textures.count);
+  SetTitle(m_session.IsReadOnly() ? FormatText(IDS_READ_ONLY_TITLE_FMT, title) : title);
   m_textureList->Clear();
   for (int row = 0; row < textures.count; ++row) m_textureList->Insert(ListLine(row), static_cast<unsigned>(row));
   for (int id : {IDC_SAVE, IDC_CLEAR, IDC_IMPORT, IDC_EXPORT}) FindWindow(id)->Enable();
@@ -314,6 +315,13 @@ bool CTextureToolDlg::RefuseUnlessCurrentRowIsOpen() {
   return true;
 }
 
+// Said before any file is asked for: the answer could not be used.
+bool CTextureToolDlg::RefuseIfReadOnly() {
+  if (!m_session.IsReadOnly()) return false;
+  ShowRefusal(DisplayText(m_session.ReadOnlyText()));
+  return true;
+}
+
 void CTextureToolDlg::ShowRefusal(const wxString& text) {
   ShowMessageBox(text, LoadText(IDS_ERROR_CAPTION), wxOK | wxICON_WARNING, this);
 }
@@ -334,7 +342,7 @@ bool CTextureToolDlg::MayDropUnsaved() {
 }
 
 void CTextureToolDlg::OnImport(wxCommandEvent&) {
-  if (RefuseUnlessCurrentRowIsOpen()) return;
+  if (RefuseUnlessCurrentRowIsOpen() || RefuseIfReadOnly()) return;
   CFileDialog dialog(this, CFileDialog::open, LoadText(IDS_IMPORT_FILTER), m_lastFolder);
   if (!AskFile(dialog)) return;
   ImportImage(dialog.GetPath());
@@ -495,7 +503,7 @@ void CTextureToolDlg::OnExportAll(wxCommandEvent&) {
 // Stages every image of a folder that is named after a row, and says what
 // was staged and what was not, and why.
 void CTextureToolDlg::OnImportAll(wxCommandEvent&) {
-  if (RefuseUnlessCurrentRowIsOpen()) return;
+  if (RefuseUnlessCurrentRowIsOpen() || RefuseIfReadOnly()) return;
   CFolderDialog dialog(this, m_lastFolder);
   if (!AskFolder(dialog)) return;
   const RowImages found = m_session.FindRowImages(ToPath(dialog.GetPath()));
@@ -579,7 +587,7 @@ void CTextureToolDlg::OnFileDropped(wxCommandEvent& event) {
     return;
   }
   const bool onReplacement = event.GetId() == IDC_PREVIEW || event.GetId() == IDC_REPLACEMENT_PATH;
-  if (!onReplacement || RefuseUnlessCurrentRowIsOpen()) return;
+  if (!onReplacement || RefuseUnlessCurrentRowIsOpen() || RefuseIfReadOnly()) return;
   ImportImage(path);
 }
 

@@ -100,6 +100,8 @@ class CTextureToolDlg : public wxDialog {
   // Export, Import and x act on the current row; when the open file holds no
   // textures there is none, and they refuse.
   bool RefuseUnlessCurrentRowIsOpen();
+  // Import, Import all and drops refuse a file opened read-only at once.
+  bool RefuseIfReadOnly();
   void ShowRefusal(const wxString& text);
   // A message with the application's name as caption and an OK button.
   void ShowMessage(const wxString& text, long icon);

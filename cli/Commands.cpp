@@ -157,7 +157,7 @@ int RunExportAll(Arguments given) {
     return kExitUsage;
   }
   const auto exported = static_cast<std::size_t>(table.count) - outcome.skipped.size();
-  std::cerr << "Exported " << exported << (exported == 1 ? " texture" : " textures") << " to " << PathText(folder)
+  std::cout << "Exported " << exported << (exported == 1 ? " texture" : " textures") << " to " << PathText(folder)
             << ".\n";
   for (const int row : outcome.skipped) {
     std::cerr << kProgram << ": " << Describe(table.entries[row], row)
@@ -218,7 +218,7 @@ int RunCheck(Arguments given) {
   const TextureEntry& entry = session->Textures().entries[row];
   const ImageCheck check = session->CheckBitmap(row, ArgumentPath(args[2]), conversion);
   if (check.fit != BitmapFit::fits) throw Refusal(ImageRefusal(args[2], entry, row, check));
-  std::cerr << args[2] << " fits " << Describe(entry, row) << " " << HowItFits(check, conversion) << ".\n";
+  std::cout << args[2] << " fits " << Describe(entry, row) << " " << HowItFits(check, conversion) << ".\n";
   return kExitSuccess;
 }
 
@@ -255,6 +255,8 @@ int RunReplace(Arguments given) {
   if (args.size() < 2) throw UsageError("give the ZQM file and at least one INDEX=IMAGE");
   const std::string& zqmPath = args[0];
   const auto session = OpenZqm(zqmPath);
+  // Said once, before any image is read.
+  if (session->IsReadOnly()) throw Refusal(session->ReadOnlyText());
   StageAll(*session, Arguments(args).subspan(1), zqmPath, conversion);
 
   const TextureTable& table = session->Textures();
@@ -275,14 +277,26 @@ int RunReplace(Arguments given) {
   }
   if (outcome.kind != SaveOutcome::saved) throw Refusal(session->SaveOutcomeText(outcome));
   const auto replaced = outcome.savedRows.size();
-  std::cerr << "Replaced " << replaced << (replaced == 1 ? " texture" : " textures") << " in "
+  std::cout << "Replaced " << replaced << (replaced == 1 ? " texture" : " textures") << " in "
             << zqmPath << ".\n";
   return kExitSuccess;
 }
 
-int RunSample(Arguments args) {
+int RunSample(Arguments given) {
+  bool force = false;
+  const std::vector<std::string> args =
+      TakeOptions({given.begin(), given.end()}, [&force](const std::string& option, const OptionValue&) {
+        if (option != "--force") return false;
+        force = true;
+        return true;
+      });
   RequireCount(args, 1);
-  WriteSampleZqm(ArgumentPath(args[0]));
+  const std::filesystem::path out = ArgumentPath(args[0]);
+  std::error_code unknown;
+  if (!force && std::filesystem::exists(std::filesystem::symlink_status(out, unknown))) {
+    throw Refusal(args[0] + " already exists. Give --force to replace it.");
+  }
+  WriteSampleZqm(out);
   return kExitSuccess;
 }
 
@@ -339,10 +353,11 @@ constexpr Command kCommands[] = {
      "  --transparent-index N  pixels under 50% opacity take index N, which no\n"
      "                         other pixel takes (opacity is ignored otherwise)\n",
      RunReplace},
-    {"sample", "OUT.zqm", "write a demo ZQM file of four small textures",
+    {"sample", "OUT.zqm [--force]", "write a demo ZQM file of four small textures",
      "Writes a ZQM file of four textures made by Skinloft itself: a gradient,\n"
      "a checkerboard of odd width, the program's name and a plasma, each with\n"
-     "its own palette. OUT.zqm is replaced if it exists.\n",
+     "its own palette. An existing OUT.zqm is refused unless --force is given,\n"
+     "which replaces it.\n",
      RunSample},
 };
 

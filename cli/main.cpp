@@ -1,6 +1,7 @@
 // skinloft-cli: the texture operations for scripts and batch work.
 //
-// Output that scripts read (list) goes to stdout; everything for people goes
+// Results go to stdout: the listing, and what check, export-all and replace
+// found or did. Diagnostics (warnings, refusals, failures) and progress go
 // to stderr. Exit codes: see ExitCodes.h.
 #ifdef _WIN32
 #include <windows.h>

@@ -32,8 +32,12 @@ if(UNIX AND NOT APPLE)
   install(FILES ${PROJECT_SOURCE_DIR}/res/linux/copyright ${docs}/changelog.gz
           DESTINATION share/doc/skinloft)
 elseif(WIN32)
-  # Beside the programs, in the installed folder and the portable zip.
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  # Beside the programs, in the installed folder and the portable zip: text
+  # files a double click opens, with the line ends Notepad expects.
+  configure_file(${PROJECT_SOURCE_DIR}/res/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY
+                 NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
 else()
   install(FILES docs/skinloft.1 docs/skinloft-cli.1 DESTINATION share/man/man1)
 endif()
@@ -68,8 +72,14 @@ if(WIN32)
                  ${CMAKE_BINARY_DIR}/WindowsPackageNames.cmake @ONLY)
   set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/WindowsPackageNames.cmake)
   set(CPACK_GENERATOR NSIS ZIP)
+  # The product's name as the installer's pages show it.
+  set(CPACK_PACKAGE_NAME Skinloft)
   set(CPACK_PACKAGE_INSTALL_DIRECTORY Skinloft)
-  set(CPACK_PACKAGE_EXECUTABLES skinloft Skinloft)  # the Start-menu shortcut
+  # The Start-menu shortcut, and the desktop one when its box is ticked.
+  set(CPACK_PACKAGE_EXECUTABLES skinloft Skinloft)
+  set(CPACK_CREATE_DESKTOP_LINKS skinloft)
+  # "Run Skinloft" on the last page.
+  set(CPACK_NSIS_MUI_FINISHPAGE_RUN skinloft.exe)
   set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
   if(SKINLOFT_WINDOWS_ARCH STREQUAL "win64")
     # A 64-bit installer for the 64-bit programs, into the 64-bit folder.

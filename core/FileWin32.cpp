@@ -66,9 +66,11 @@ CFileException::Cause CauseFromOsError(long osError) {
   switch (osError) {
     case NO_ERROR:
       return CFileException::none;
+    // A missing folder on the way is "not found" too, as on POSIX: the
+    // user's file is missing, not misspelt.
     case ERROR_FILE_NOT_FOUND:
-      return CFileException::fileNotFound;
     case ERROR_PATH_NOT_FOUND:
+      return CFileException::fileNotFound;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:

@@ -60,6 +60,8 @@ unsigned BitmapFitTextId(BitmapFit fit) {
       return IDS_IMAGE_DAMAGED;
     case BitmapFit::tooLarge:
       return IDS_IMAGE_TOO_LARGE;
+    case BitmapFit::zqmReadOnly:
+      return IDS_ZQM_READ_ONLY;  // %s the ZQM file's path
   }
   return 0;
 }
@@ -134,8 +136,11 @@ ImageCheck CheckReplacementImage(CFile& image, const TextureEntry& entry, const 
 }
 
 std::string ImageCheckText(const ImageCheck& check, const TextureEntry& entry) {
-  // The one name a refusal's text may take: the image's, or the texture's.
-  const std::string name = check.fit == BitmapFit::endsEarly ? PathText(check.file.filename()) : entry.name;
+  // The one name a refusal's text may take: the image's, the ZQM file's or
+  // the texture's.
+  const std::string name = check.fit == BitmapFit::endsEarly     ? PathText(check.file.filename())
+                           : check.fit == BitmapFit::zqmReadOnly ? PathText(check.file)
+                                                                 : entry.name;
   std::string text = FormatResourceString(BitmapFitTextId(check.fit), {name});
   if (check.fit == BitmapFit::damaged && !check.damage.empty()) text += " (" + check.damage + ")";
   if (check.fit == BitmapFit::wrongSizeOrDepth || check.fit == BitmapFit::wrongSize) {

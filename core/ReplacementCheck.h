@@ -23,6 +23,7 @@ enum class BitmapFit {
   needsConversion,    // colours, not palette indices, and no way chosen to bring them into 256
   damaged,            // its pixels cannot be decoded
   tooLarge,           // more pixels than an image may have to be decoded
+  zqmReadOnly,        // the ZQM file was opened for reading alone: nothing can replace its textures
 };
 
 // Reads the bitmap's header fields (the file is open for reading; its
@@ -47,7 +48,9 @@ struct ImageCheck {
   BitmapFit fit = BitmapFit::fits;
   ImageFacts facts;
   std::string damage;  // damaged: what the decoder found
-  std::filesystem::path file;  // the image's full path, for the texts that name it
+  // The file the texts name: the image's full path; for zqmReadOnly, the
+  // ZQM file's.
+  std::filesystem::path file;
 };
 enum class ImageBody { decode, decodedBefore };
 ImageCheck CheckReplacementImage(CFile& image, const TextureEntry& entry, const Conversion& conversion,

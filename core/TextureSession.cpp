@@ -64,6 +64,19 @@ auto WithNote(const std::string& note, Step step) {
   }
 }
 
+// Whether the user may write the file as well as read it. When neither is
+// possible, raises the failure to open it for reading, which names it.
+bool OpensForWriting(const std::filesystem::path& path) {
+  try {
+    CFile probe(path, CFile::modeReadWrite);
+    return true;
+  } catch (const CFileException& error) {
+    if (error.m_cause != CFileException::accessDenied) throw;
+  }
+  CFile probe(path, CFile::modeRead);
+  return false;
+}
+
 // The file's status as it is once closed (Windows settles a file's last
 // write time only when the handle that wrote it is closed). One that cannot
 // be read is unknown and matches no status, so the next Save asks.
@@ -80,6 +93,9 @@ CFileStatus StatusNow(const std::filesystem::path& path) noexcept {
 
 OpenOutcome TextureSession::Open(const std::filesystem::path& path) {
   OpenOutcome outcome;
+  // The file before its journal: one that cannot be opened is what the
+  // failure names.
+  outcome.readOnly = !OpensForWriting(path);
   const Recovery recovery = RecoverInterruptedSave(path);
   if (recovery == Recovery::journalOfAnotherFile) return {OpenOutcome::journalOfAnotherFile};
   if (recovery == Recovery::playedBack) outcome.kind = OpenOutcome::openedAfterUndoingSave;
@@ -87,7 +103,7 @@ OpenOutcome TextureSession::Open(const std::filesystem::path& path) {
   // Rows past the new count keep what they held, as a load leaves them.
   auto scratch = std::make_unique<TextureTable>(m_textures);
   std::filesystem::path opened = path;
-  CFile file(path, CFile::modeReadWrite);
+  CFile file(path, outcome.readOnly ? CFile::modeRead : CFile::modeReadWrite);
   LoadTextureDirectory(file, *scratch);
   const CFileStatus seen = file.GetStatus();
   file.Close();
@@ -107,6 +123,7 @@ OpenOutcome TextureSession::Open(const std::filesystem::path& path) {
   // Nothing below can fail: the session changes all at once or not at all.
   m_textures = std::move(*scratch);
   m_path = std::move(opened);
+  m_readOnly = outcome.readOnly;
   m_seen = seen;
   m_openedBytes = seen.m_size;
   m_current = 0;
@@ -149,6 +166,10 @@ std::string OpenOutcomeText(const std::filesystem::path& path, const OpenOutcome
 void TextureSession::Select(int row) {
   HeldRow(row);
   m_current = row;
+}
+
+std::string TextureSession::ReadOnlyText() const {
+  return FormatResourceString(IDS_ZQM_READ_ONLY, {PathText(m_path)});
 }
 
 bool TextureSession::RowLiesInFile(int row) const { return LiesWithinFile(HeldRow(row), m_openedBytes); }
@@ -293,7 +314,7 @@ BatchStaging TextureSession::StageImages(const std::vector<FolderImage>& images,
     const TextureEntry& entry = HeldRow(image.row);
     try {
       CFileStatus checked;
-      ImageCheck check = CheckImageFile(image.row, image.path, conversion, checked);
+      ImageCheck check = CheckForStaging(image.row, image.path, conversion, checked);
       if (check.fit == BitmapFit::fits && WouldChangeNothing(image.row, image.path, conversion)) {
         // The folder's word for the row is "as it is": an earlier staging
         // of the row would contradict the report.
@@ -334,6 +355,17 @@ ImageCheck TextureSession::CheckImageFile(int row, const std::filesystem::path& 
   return check;
 }
 
+ImageCheck TextureSession::CheckForStaging(int row, const std::filesystem::path& image,
+                                           const Conversion& conversion, CFileStatus& unchangedStatus) const {
+  HeldRow(row);
+  if (!m_readOnly) return CheckImageFile(row, image, conversion, unchangedStatus);
+  unchangedStatus = {};
+  ImageCheck check;
+  check.fit = BitmapFit::zqmReadOnly;
+  check.file = m_path;
+  return check;
+}
+
 ImageCheck TextureSession::CheckBitmap(int row, const std::filesystem::path& image,
                                        const Conversion& conversion) const {
   CFileStatus unused;
@@ -342,7 +374,7 @@ ImageCheck TextureSession::CheckBitmap(int row, const std::filesystem::path& ima
 
 ImageCheck TextureSession::Stage(int row, const std::filesystem::path& image, const Conversion& conversion) {
   CFileStatus checked;
-  ImageCheck check = CheckImageFile(row, image, conversion, checked);
+  ImageCheck check = CheckForStaging(row, image, conversion, checked);
   if (check.fit == BitmapFit::fits) CommitStaging(row, image, conversion, checked);
   return check;
 }
@@ -404,6 +436,7 @@ int TextureSession::StagedRowPastEnd(std::uint64_t fileBytes) const {
 }
 
 SaveOutcome TextureSession::Save(ChangedFile changed, Protection protection, const RowDoneCallback& onRowDone) {
+  if (m_readOnly) return Refused(SaveOutcome::readOnly);
   if (StagedCount() == 0) return Refused(SaveOutcome::nothingStaged);
 
   const std::string nothingSaved = LoadResourceString(IDS_NOTHING_SAVED);
@@ -552,6 +585,8 @@ std::string TextureSession::SaveOutcomeText(const SaveOutcome& outcome) const {
     }
     case SaveOutcome::nothingStaged:
       return LoadResourceString(IDS_NOTHING_STAGED);
+    case SaveOutcome::readOnly:
+      return ReadOnlyText();
     case SaveOutcome::rowPastEnd:
       return FormatResourceString(IDS_SAVE_PAST_END, {NameAsUtf8(HeldRow(outcome.row).name), PathText(m_path)});
     case SaveOutcome::bitmapRefused: {

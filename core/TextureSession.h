@@ -35,6 +35,8 @@ struct OpenOutcome {
     tooShort,                // not opened: shorter than a ZQM file's header (empty, say)
   };
   Kind kind = opened;
+  // Opened for reading alone: the user may read the file but not write it.
+  bool readOnly = false;
   // What the file holds beside its directory, for the texts that warn of a
   // damaged file: its length, its count of textures and how many of them
   // run past its end.
@@ -57,6 +59,7 @@ struct SaveOutcome {
     journalOfAnotherFile,  // a journal of another file appeared beside it: nothing written
     nothingStaged,         // no row has a replacement staged: nothing written
     rowPastEnd,            // a staged row lies past the end of the file: nothing written
+    readOnly,              // the file was opened for reading alone: nothing written
   };
   Kind kind = saved;
   int row = -1;  // bitmapRefused, rowPastEnd: the row refused
@@ -133,11 +136,20 @@ class TextureSession {
   // becomes the open file, also when its directory runs past its end (the
   // outcome counts the rows that do): its rows replace rows 0 to count - 1
   // of the table with their staging cleared, row 0 becomes the current row
-  // and nothing counts as unsaved. A failure (CFileException) changes
-  // nothing in the session.
+  // and nothing counts as unsaved. A file the user may read but not write
+  // opens read-only (see IsReadOnly); a journal beside one cannot be played
+  // back, and the file is not opened (access denied). A failure
+  // (CFileException) names the file itself, not its journal, when the file
+  // cannot be opened at all, and changes nothing in the session.
   OpenOutcome Open(const std::filesystem::path& path);
   bool IsOpen() const { return !m_path.empty(); }
   const std::filesystem::path& Path() const { return m_path; }
+  // Whether the open file was opened for reading alone, as the user may not
+  // write it: its textures can be viewed and exported, and nothing can be
+  // staged or saved. A file made writable since needs opening again.
+  bool IsReadOnly() const { return m_readOnly; }
+  // The text that refuses a change to a file opened read-only.
+  std::string ReadOnlyText() const;
   const TextureTable& Textures() const { return m_textures; }
   // True for the rows of the open file, 0 to count - 1.
   bool HoldsRow(int row) const { return row >= 0 && row < m_textures.count; }
@@ -210,7 +222,8 @@ class TextureSession {
   // when it was opened (texturePastEnd, before the image is opened).
   ImageCheck CheckBitmap(int row, const std::filesystem::path& image, const Conversion& conversion = {}) const;
   // Checks the image and, when it fits, stages it for the row with the
-  // conversion, which Save applies.
+  // conversion, which Save applies. Nothing is staged for a file opened
+  // read-only (zqmReadOnly, before the image is opened).
   ImageCheck Stage(int row, const std::filesystem::path& image, const Conversion& conversion = {});
   void ClearStaging(int row);
   // Rows of the open file with a replacement staged.
@@ -221,7 +234,8 @@ class TextureSession {
 
   // Saves the staged replacements into the open file, all or nothing, and
   // ends their staging: a later Save writes only what is staged after this
-  // one. With nothing staged it opens no file and says so. Before the first
+  // one. A file opened read-only is refused, and with nothing staged it
+  // opens no file and says so. Before the first
   // byte is written it checks that the file still holds the directory that
   // was opened, that every staged row lies wholly inside the file (a write
   // past its end would make it longer), that every staged bitmap still fits
@@ -252,6 +266,9 @@ class TextureSession {
   bool IsStagedImage(const std::filesystem::path& path) const;
   ImageCheck CheckImageFile(int row, const std::filesystem::path& image, const Conversion& conversion,
                             CFileStatus& unchangedStatus) const;
+  // CheckImageFile for an image to be staged.
+  ImageCheck CheckForStaging(int row, const std::filesystem::path& image, const Conversion& conversion,
+                             CFileStatus& unchangedStatus) const;
   void CommitStaging(int row, const std::filesystem::path& image, const Conversion& conversion,
                      const CFileStatus& checked);
   // Whether the image, which fits the row, would write the texture's own
@@ -266,6 +283,7 @@ class TextureSession {
   void TakeWrittenStateAsSeen(CFile& zqm) noexcept;
 
   std::filesystem::path m_path;
+  bool m_readOnly = false;
   TextureTable m_textures;
   int m_current = 0;
   CFileStatus m_seen;  // the file as opened or last saved

@@ -161,6 +161,8 @@ constexpr StringResource kStringTable[] = {
     {IDS_IMPORTED_NONE, "No texture was staged from %s."},
     {IDS_IMPORTED_ONE, "1 texture was staged from %s: %s."},
     {IDS_EXPORT_SKIPPED, "Not exported, as they lie past the end of the ZQM file: %s."},
+    {IDS_ZQM_READ_ONLY, "%s is read-only: it can be viewed and exported, not changed."},
+    {IDS_READ_ONLY_TITLE_FMT, "%s (read-only)"},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},

@@ -3,6 +3,7 @@
 // (The icon, IDR_MAINFRAME 128, is only the Windows resource script's.)
 #pragma once
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -12,7 +13,6 @@ namespace skinloft {
 // Dialog templates, controls and commands.
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_MAIN = 102;
-inline constexpr int IDM_ABOUTBOX = 16;  // the About command of the window menu
 #ifndef IDOK  // <windows.h> has it, with the same number
 inline constexpr int IDOK = 1;
 #endif
@@ -30,17 +30,32 @@ inline constexpr int IDC_EXPORT = 1013;
 inline constexpr int IDC_ABOUT = 1014;
 inline constexpr int IDC_PREVIEW = 1029;
 inline constexpr int IDC_STATIC = -1;  // a control without a number
-inline constexpr int IDM_EXPORT_ALL = 32771;   // the texture list's menu
-inline constexpr int IDM_IMPORT_ALL = 32772;
-inline constexpr int IDM_SHOW_STAGED = 32773;  // the preview's menu
-// The zoom commands of the preview's context menu, each numbered as its
-// label (IDS_ZOOM_...). The preview takes these numbers before its owner.
-inline constexpr int IDM_ZOOM_ACTUAL = 150;
-inline constexpr int IDM_ZOOM_2X = 151;
-inline constexpr int IDM_ZOOM_4X = 152;
-inline constexpr int IDM_ZOOM_8X = 153;
-inline constexpr int IDM_ZOOM_FIT = 154;
-inline constexpr int ID_HELP = 57670;  // the help command, sent by F1
+
+// The commands of the program's menus, in one list, each numbered as its
+// label (IDS_...) but for the About item. Windows carries a menu command's
+// number in 16 bits and wxMSW reads it as signed: a number from 32768 up
+// reaches no handler there, so every one stays below.
+enum MenuCommand : int {
+  IDM_ABOUTBOX = 16,  // the window menu's About item; its low four bits are 0
+  // The preview's context menu. The preview takes the zoom commands before
+  // its owner.
+  IDM_ZOOM_ACTUAL = 150,
+  IDM_ZOOM_2X = 151,
+  IDM_ZOOM_4X = 152,
+  IDM_ZOOM_8X = 153,
+  IDM_ZOOM_FIT = 154,
+  IDM_SHOW_STAGED = 170,
+  // The texture list's context menu.
+  IDM_EXPORT_ALL = 163,
+  IDM_IMPORT_ALL = 164,
+};
+inline constexpr MenuCommand kMenuCommands[] = {IDM_ABOUTBOX, IDM_ZOOM_ACTUAL, IDM_ZOOM_2X,    IDM_ZOOM_4X,
+                                                IDM_ZOOM_8X,  IDM_ZOOM_FIT,    IDM_SHOW_STAGED, IDM_EXPORT_ALL,
+                                                IDM_IMPORT_ALL};
+static_assert(std::ranges::all_of(kMenuCommands, [](int id) { return id > 0 && id < 0x8000; }));
+// The help command, which F1 sends. It never travels as a Windows menu
+// command: the program hands it to the application object itself.
+inline constexpr int ID_HELP = 57670;
 
 // Strings of the program's own.
 inline constexpr unsigned IDS_ABOUTBOX = 101;
@@ -138,6 +153,9 @@ inline constexpr unsigned IDS_PAST_END_MARK = 187;            // %s texture name
 inline constexpr unsigned IDS_IMPORTED_NONE = 188;            // %s folder
 inline constexpr unsigned IDS_IMPORTED_ONE = 189;             // %s folder, %s file name
 inline constexpr unsigned IDS_EXPORT_SKIPPED = 190;           // %s texture names
+// A ZQM file the user may read but not write.
+inline constexpr unsigned IDS_ZQM_READ_ONLY = 191;            // %s ZQM file
+inline constexpr unsigned IDS_READ_ONLY_TITLE_FMT = 192;      // %s the title
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).

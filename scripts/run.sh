@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$root/build" -DSKINLOFT_TESTS=OFF
 demo="$root/build/demo.zqm"
-"$root/build/cli/skinloft-cli" sample "$demo"
+[ -e "$demo" ] || "$root/build/cli/skinloft-cli" sample "$demo"
 echo "Demo file to open: $demo"
 cd "$root/build"
 exec "$root/build/app/skinloft"

@@ -52,7 +52,8 @@ done
 mkdir "$work/bin"
 cp "$root/build-win64/tests/windows/core_tests.exe" "$root/build-win64/tests/windows/operations_tests.exe" \
   "$root/build-win64/tests/windows/gui_tests.exe" "$root/build-win64/cli/skinloft-cli.exe" \
-  "$root/build-win64/app/skinloft.exe" "$root"/build-win64/skinloft-*-win64-setup.exe "$work/bin/"
+  "$root/build-win64/app/skinloft.exe" "$root/build-win64/tests/windows/drive_installer.exe" \
+  "$root"/build-win64/skinloft-*-win64-setup.exe "$work/bin/"
 chmod -R a+rX "$work/bin"
 as_runner mkdir "$work/run"
 
@@ -131,12 +132,32 @@ cli list missing.zqm 2>"$work/missing.txt" || status=$?
 [ "$status" -eq 2 ] || fail "a missing file gave exit code $status"
 grep -q "missing.zqm was not found." "$work/missing.txt" || fail "a missing file said: $(cat "$work/missing.txt")"
 
-step "The installer under Wine: install, use, uninstall"
+step "The installer under Wine: install (clicked through), use, uninstall"
 installed="$work/prefix/drive_c/Program Files/Skinloft"
 bin='C:\Program Files\Skinloft\bin'
-in_wine "$work/bin/$(basename "$work"/bin/skinloft-*-win64-setup.exe)" /S
+# Clicked through as a person would, with the desktop shortcut's box ticked
+# and "Run Skinloft" left ticked; the driver prints what the pages show.
+in_wine "$work/bin/$(basename "$work"/bin/skinloft-*-win64-setup.exe)" &
+setup=$!
+in_wine_within 180 "$work/bin/drive_installer.exe" "Skinloft " | tr -d '\r' >"$work/install-pages.txt" ||
+  fail "the installer could not be clicked through: $(cat "$work/install-pages.txt")"
+wait "$setup"
+grep -qx 'title|Skinloft [0-9.]* Setup|' "$work/install-pages.txt" || fail "the installer's title: $(grep title "$work/install-pages.txt")"
+grep -qx 'text|Create Skinloft Desktop Icon|' "$work/install-pages.txt" || fail "no desktop shortcut offered"
+grep -qx 'text|Run Skinloft|' "$work/install-pages.txt" || fail "the last page offers no Run Skinloft"
+# The product's name, never the package's, wherever a page names it.
+if grep -P 'skinloft(?![.-])' "$work/install-pages.txt"; then fail "a page names the product in lower case"; fi
 [ -f "$installed/bin/skinloft.exe" ] && [ -f "$installed/bin/skinloft-cli.exe" ] || fail "the installer installed no programs"
-[ -f "$installed/LICENSE" ] || fail "the installer installed no licence"
+[ -f "$installed/LICENSE.txt" ] && [ -f "$installed/README.txt" ] || fail "the installer installed no licence or readme"
+desktop_link() { find -L "$work" -ipath '*desktop/Skinloft.lnk' 2>/dev/null | head -n 1; }
+[ -n "$(desktop_link)" ] || fail "no desktop shortcut, though its box was ticked"
+started=
+for _ in $(seq 60); do
+  started=$(xdotool search --name '^Skinloft$' 2>/dev/null || true)
+  [ -n "$started" ] && break
+  sleep 0.5
+done
+[ -n "$started" ] || fail "Run Skinloft started no program"
 find "$work/prefix/drive_c" -path '*Start Menu/Programs/Skinloft/Skinloft.lnk' | grep -q . ||
   fail "the installer made no Start-menu shortcut"
 in_wine reg query 'HKEY_CLASSES_ROOT\.zqm' | grep -q Skinloft.ZQM || fail ".zqm does not open in Skinloft"
@@ -158,10 +179,16 @@ done
 as_runner "$wineserver" -k
 wait "$program" 2>/dev/null || true
 
-in_wine "C:\Program Files\Skinloft\Uninstall.exe" /S
+# Clicked through too: the title is read on its way.
+in_wine "C:\Program Files\Skinloft\Uninstall.exe" &
+in_wine_within 180 "$work/bin/drive_installer.exe" "Skinloft " | tr -d '\r' >"$work/uninstall-pages.txt" ||
+  fail "the uninstaller could not be clicked through: $(cat "$work/uninstall-pages.txt")"
+grep -qx 'title|Skinloft [0-9.]* Uninstall|' "$work/uninstall-pages.txt" ||
+  fail "the uninstaller's title: $(grep title "$work/uninstall-pages.txt")"
 # The uninstaller copies itself away and runs from there: every Wine
 # process is waited for.
 as_runner "$wineserver" -w
+[ -z "$(desktop_link)" ] || fail "the uninstaller left the desktop shortcut"
 [ ! -e "$installed" ] || fail "the uninstaller left $(find "$installed" | head -n 5)"
 if in_wine reg query 'HKEY_CLASSES_ROOT\.zqm' >/dev/null 2>&1; then fail "the uninstaller left the .zqm association"; fi
 find "$work/prefix/drive_c" -path '*Start Menu/Programs/Skinloft*' | grep -q . && fail "the uninstaller left the shortcut"

@@ -67,6 +67,19 @@ TEST(Cli, TheSampleFileListsItsTextures) {
   EXPECT_EQ(std::filesystem::file_size(demo), expectedOffset - 40);
 }
 
+// A script's demo file is never lost to a second run by mistake.
+TEST(Cli, SampleReplacesAnExistingFileOnlyWhenForced) {
+  TempDir dir;
+  const std::string demo = (dir / "demo.zqm").string();
+  test::WriteFileBytes(demo, "mine");
+  const auto refused = Cli({"sample", demo});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "skinloft-cli: " + demo + " already exists. Give --force to replace it.\n");
+  EXPECT_EQ(test::ReadFileBytes(demo), "mine");
+  ASSERT_EQ(Cli({"sample", demo, "--force"}).exitCode, 0);
+  EXPECT_GT(std::filesystem::file_size(demo), 4u);
+}
+
 TEST(Cli, ListWritesNamesByteForByte) {
   TempDir dir;
   test::ZqmBuilder().Texture(-2, 3, {}, "caf\xE9 \xFF").WriteTo(dir / "names.zqm");
@@ -99,11 +112,15 @@ TEST(Cli, ExportThenReplaceEveryTextureLeavesTheFileAsItWas) {
     ASSERT_EQ(exported.exitCode, 0) << exported.err;
     const auto checked = Cli({"check", demo, std::to_string(k), bmp});
     EXPECT_EQ(checked.exitCode, 0) << checked.err;
+    EXPECT_EQ(checked.out, bmp + " fits texture " + std::to_string(k) + " (" + rows[k][4] + ", " + rows[k][1] +
+                               " x " + rows[k][2] + ") as it is.\n");
+    EXPECT_EQ(checked.err, "");
     replace.push_back(std::to_string(k) + "=" + bmp);
   }
   const auto replaced = Cli(replace);
   ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
-  EXPECT_EQ(replaced.err, "Replaced " + std::to_string(rows.size()) + " textures in " + demo + ".\n");
+  EXPECT_EQ(replaced.out, "Replaced " + std::to_string(rows.size()) + " textures in " + demo + ".\n");
+  EXPECT_EQ(replaced.err, "");
   EXPECT_EQ(test::ReadFileBytes(demo), before);
 }
 
@@ -196,8 +213,9 @@ TEST(Cli, DamagedFilesAreNamedAndNeverWritten) {
   EXPECT_EQ(std::filesystem::file_size(cutZqm), cutAt);
   const auto all = Cli({"export-all", cutZqm, (dir / "all").string()});
   EXPECT_EQ(all.exitCode, 0) << all.err;
-  EXPECT_NE(all.err.find("Exported 3 textures to " + (dir / "all").string() + ".\nskinloft-cli: texture 3 (plasma, "
-                         "128 x 128) lies past the end of the file and was not exported."),
+  EXPECT_EQ(all.out, "Exported 3 textures to " + (dir / "all").string() + ".\n");
+  EXPECT_NE(all.err.find("skinloft-cli: texture 3 (plasma, 128 x 128) lies past the end of the file and was not "
+                         "exported."),
             std::string::npos)
       << all.err;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "all"), {}), 3);
@@ -272,6 +290,37 @@ TEST(Cli, ASaveCutShortIsPutBackByTheNextCommandThatOpensTheFile) {
   EXPECT_TRUE(test::ReadFileBytes(demo) == before);
   EXPECT_TRUE(test::ReadFileBytes(JournalPathFor(demo)) == journal);
   EXPECT_FALSE(halfSaved == before);
+}
+
+// A game file the user may only read is listed and exported; replace
+// refuses it at once, before any image is read. Run as root this would
+// prove nothing: the child gives root up first.
+TEST(Cli, AZqmFileThatMayOnlyBeReadIsListedAndExportedNotChanged) {
+  TempDir dir;
+  const auto demo = dir / "demo.zqm";
+  const auto out = dir / "out";
+  ASSERT_EQ(Cli({"sample", demo.string()}).exitCode, 0);
+  std::filesystem::create_directory(out);
+  const test::Bytes before = test::ReadFileBytes(demo);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+  ASSERT_EQ(::chmod(demo.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(out.c_str(), 0777), 0);
+
+  const int status = test::RunInChild([&] {
+    if (!test::DropRootPrivileges()) return 10;
+    if (TabSeparatedLines(Cli({"list", demo.string()}).out).size() != 4) return 11;
+    if (Cli({"export", demo.string(), "3", (out / "t3.bmp").string()}).exitCode != 0) return 12;
+    const auto refused = Cli({"replace", demo.string(), "3=" + (out / "t3.bmp").string()});
+    if (refused.exitCode != 1) return 13;
+    if (refused.err != "skinloft-cli: " + demo.string() + " is read-only: it can be viewed and exported, not changed.\n") {
+      return 14;
+    }
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(test::ReadFileBytes(demo) == before);
+  EXPECT_TRUE(std::filesystem::exists(out / "t3.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(JournalPathFor(demo)));
 }
 
 // The folder takes no journal while the file itself is writable: replace
@@ -364,7 +413,7 @@ TEST(Cli, ExportAllKeepsEveryFileInsideTheFolderOnePerRow) {
   const auto out = dir / "out" / "deeper";  // created, parents too
   const auto result = Cli({"export-all", (dir / "hostile.zqm").string(), out.string()});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.err, "Exported 9 textures to " + out.string() + ".\n");
+  EXPECT_EQ(result.out, "Exported 9 textures to " + out.string() + ".\n");
 
   std::set<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(out)) {

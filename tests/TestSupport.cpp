@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <grp.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +86,41 @@ bool DropRootPrivileges() {
   constexpr uid_t kNobody = 65534;
   return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 &&
          ::geteuid() == kNobody;
+}
+
+namespace {
+
+bool SetImmutable(const std::filesystem::path& path, bool immutable) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
+}  // namespace
+
+ReadOnlyFile::ReadOnlyFile(std::filesystem::path path) : m_path(std::move(path)) {
+  std::filesystem::permissions(m_path, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                           std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  if (::geteuid() == 0) m_immutable = SetImmutable(m_path, true);
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+  if (m_immutable) SetImmutable(m_path, false);
+  std::error_code ignored;
+  std::filesystem::permissions(m_path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
+                               ignored);
+}
+
+bool ReadOnlyFile::Refused() const {
+  const int fd = ::open(m_path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd >= 0) ::close(fd);
+  return fd < 0;
 }
 
 namespace {

@@ -69,6 +69,24 @@ std::uint64_t JournalBytes(const std::vector<std::uint64_t>& rowBytes);
 // "nobody". Returns false when that fails.
 bool DropRootPrivileges();
 
+// While it lives, the file is one its user may read but not write: its
+// write permission is taken away (on Windows, the read-only attribute set)
+// and, for root, whom no permission stops, it is made immutable where the
+// file system lets it. Refused() says whether writing it is refused now,
+// for a test that can only run in the same process.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(std::filesystem::path path);
+  ~ReadOnlyFile();
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  bool Refused() const;
+
+ private:
+  std::filesystem::path m_path;
+  bool m_immutable = false;
+};
+
 struct ProcessResult {
   int exitCode = -1;
   std::string out;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 
 #include "BitmapBuilder.h"
@@ -147,6 +148,69 @@ TEST_F(Session, AFailedOpenChangesNothing) {
   }
   EXPECT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
   EXPECT_EQ(ReadFileBytes(zqm), WithRow(before, 2, "ABCDEFGH"));
+}
+
+// A missing folder is the user's file missing, wherever it is met: the ZQM
+// file at Open and at Save (never its journal, looked for beside it) and
+// an export's target.
+TEST_F(Session, AFileInAMissingFolderIsNotFoundAndNamed) {
+  const auto expectNotFound = [](const std::filesystem::path& path, const std::function<void()>& action) {
+    const CFileException error = test::CatchFileException(action);
+    EXPECT_EQ(error.m_cause, CFileException::fileNotFound) << path;
+    EXPECT_EQ(error.Text().substr(0, error.Text().find('\n')), PathText(path) + " was not found.");
+  };
+  const auto gone = m_dir / "gone";
+  expectNotFound(gone / "t.zqm", [&] { m_session.Open(gone / "t.zqm"); });
+
+  std::filesystem::create_directory(gone);
+  const auto zqm = Zqm("gone/t.zqm", kThree);
+  m_session.Open(zqm);
+  expectNotFound(gone / "no" / "x.bmp", [&] { m_session.Export(0, gone / "no" / "x.bmp"); });
+  ASSERT_EQ(m_session.Stage(0, File("a.bmp", Bitmap4x2())).fit, BitmapFit::fits);
+  std::filesystem::remove_all(gone);
+  expectNotFound(zqm, [&] { m_session.Save(ChangedFile::ask); });
+}
+
+// A file the user may read but not write (another owner's, one with the
+// read-only attribute, one in a game's installed folder) opens for viewing
+// and export; nothing can be staged or saved, and the refusal says why.
+// Run as root this would prove nothing: the child gives root up first.
+TEST_F(Session, AFileThatMayOnlyBeReadOpensForViewingAndExport) {
+  const auto zqm = Zqm("t.zqm", kThree);
+  const Bytes before = ReadFileBytes(zqm);
+  const auto image = File("a.bmp", Bitmap4x2());
+  const auto out = m_dir / "out";
+  std::filesystem::create_directory(out);
+  using std::filesystem::perms;
+  std::filesystem::permissions(m_dir.path(), perms::others_exec, std::filesystem::perm_options::add);
+  std::filesystem::permissions(out, perms::all);
+  std::filesystem::permissions(zqm, perms::owner_read | perms::group_read | perms::others_read);
+  const std::string refusal = PathText(zqm) + " is read-only: it can be viewed and exported, not changed.";
+
+  const int status = test::RunInChild([&] {
+    if (!test::DropRootPrivileges()) return 10;
+    if (!m_session.Open(zqm).readOnly || !m_session.IsReadOnly() || m_session.Textures().count != 3) return 11;
+    if (m_session.ReadPreview(1, {0, 0, 2, 2}).pixels.size() != 4) return 12;
+    if (m_session.Export(2, out / "c.bmp") != ExportRefusal::none) return 13;
+    if (m_session.ExportAll(out, ExportFormat::png).refusal != ExportRefusal::none) return 14;
+    if (m_session.CheckBitmap(0, image).fit != BitmapFit::fits) return 15;  // a check changes nothing
+
+    const ImageCheck staged = m_session.Stage(0, image);
+    if (staged.fit != BitmapFit::zqmReadOnly || ImageCheckText(staged, m_session.Textures().entries[0]) != refusal) {
+      return 16;
+    }
+    const BatchStaging batch = m_session.StageImages({{0, image}, {2, image}});
+    if (!batch.staged.empty() || batch.refused.size() != 2 || batch.refused[1].text != refusal) return 17;
+    if (m_session.StagedCount() != 0) return 18;
+    const SaveOutcome saved = m_session.Save(ChangedFile::saveAnyway);
+    if (saved.kind != SaveOutcome::readOnly || m_session.SaveOutcomeText(saved) != refusal) return 19;
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFileBytes(zqm), before);
+  EXPECT_EQ(ReadFileBytes(out / "c.bmp").substr(1078, 8), "mnopqrst");
+  EXPECT_TRUE(std::filesystem::exists(out / "002_t.png"));
+  EXPECT_FALSE(std::filesystem::exists(JournalPathFor(zqm)));
 }
 
 TEST_F(Session, OpenMakesTheFirstRowCurrent) {

@@ -7,6 +7,7 @@
 
 #include "CommandsFixture.h"
 #include "File.h"
+#include "FileDrop.h"
 
 namespace skinloft {
 namespace {
@@ -267,6 +268,35 @@ TEST_F(Commands, AFileWithoutTexturesLeavesExportImportAndClearNothingToActOn) {
     for (int id : {IDC_EXPORT, IDC_IMPORT, IDC_CLEAR}) {
       wxTEST_DIALOG(Command(id), Refusal(kNoTextures));
     }
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+// A file the user may only read opens for viewing and export, and says so
+// in the title; what would change it is refused before any file is asked
+// for, and nothing is staged or written.
+TEST_F(Commands, AFileThatMayOnlyBeReadOpensForViewingAndExport) {
+  const auto zqm = m_dir / "t.zqm";
+  test::WriteFileBytes(zqm, Zqm(Textures(2)));
+  const test::ReadOnlyFile readOnly(zqm);
+  if (!readOnly.Refused()) GTEST_SKIP() << "this user may write the file all the same";
+  RunModal(m_dialog, [&, this] {
+    Open(zqm);
+    EXPECT_EQ(m_dialog.GetTitle(), "Skinloft - t.zqm [2] (read-only)");
+    Select(1);
+    Export(m_dir / "x.bmp");
+    EXPECT_EQ(test::ReadFileBytes(m_dir / "x.bmp").substr(1078, 8), "abcdefgh");
+
+    const auto edit = WriteEditBitmap();
+    const ExpectMessageBox refused = Refusal(FromPath(zqm) + " is read-only: it can be viewed and exported, not changed.");
+    wxTEST_DIALOG(Command(IDC_IMPORT), refused);
+    wxTEST_DIALOG(MenuCommand(IDM_IMPORT_ALL), refused);
+    wxCommandEvent dropped(EVT_FILE_DROPPED, IDC_PREVIEW);
+    dropped.SetString(FromPath(edit));
+    wxTEST_DIALOG(m_dialog.ProcessWindowEvent(dropped), refused);
+    wxTEST_DIALOG(Command(IDC_SAVE), refused);
+    EXPECT_EQ(m_dialog.Session().StagedCount(), 0);
+    EXPECT_EQ(test::ReadFileBytes(zqm), Zqm(Textures(2)));
     m_dialog.EndModal(wxID_CANCEL);
   });
 }

@@ -152,6 +152,34 @@ class CaptureMessageBox : public wxExpectModalBase<wxMessageDialog, CaptureMessa
   wxString& m_message;
 };
 
+// A message box of any text, answered with OK once whileUp has run, as
+// the box's own loop would run what arrives while it is up. A box opened
+// meanwhile comes here again; whileUp runs only for the first.
+class WhileMessageBoxIsUp : public wxExpectModalBase<wxMessageDialog, WhileMessageBoxIsUp> {
+ public:
+  WhileMessageBoxIsUp(int& boxes, std::function<void()> whileUp) : m_boxes(boxes), m_whileUp(std::move(whileUp)) {}
+
+ protected:
+  int OnInvoked(wxMessageDialog*) const override {
+    if (++m_boxes == 1) m_whileUp();
+    return wxID_OK;
+  }
+
+ private:
+  int& m_boxes;
+  std::function<void()> m_whileUp;
+};
+
+// What holding a function key down sends after its first press: count
+// presses that the system marks as repeats, to the window with the focus.
+void SendKeyRepeats(int keyCode, int count);
+// What a box's own loop hands on to the window with the focus while the
+// box is up, as the system delivers it: count repeats of a held function
+// key, then its release and a new press. (Windows' boxes run a loop of
+// their own that dispatches what is queued for other windows; GTK's hold
+// the keyboard, so there the keys are made as the toolkit delivers them.)
+void HandOnKeysWhileABoxIsUp(int keyCode, int count);
+
 // A folder dialog, answered with folder (or cancelled when it is empty).
 class ExpectFolder : public wxExpectModalBase<wxDirDialog, ExpectFolder> {
  public:

@@ -1,6 +1,8 @@
 // The screen and the window manager on Windows.
 #include <windows.h>
 
+#include <wx/defs.h>
+
 #include "GuiSupport.h"
 #include "resource.h"
 
@@ -28,6 +30,41 @@ void ChooseTheAboutItem(wxDialog& dialog) {
   ::GetMenuStringW(menu, IDM_ABOUTBOX, label, 64, MF_BYCOMMAND);
   EXPECT_EQ(wxString(label), "About Skinloft (&A)...");
   ::SendMessageW(window, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+}
+
+namespace {
+
+WPARAM VirtualKey(int keyCode) {
+  EXPECT_TRUE(keyCode >= WXK_F1 && keyCode <= WXK_F24);
+  return static_cast<WPARAM>(VK_F1 + (keyCode - WXK_F1));
+}
+
+// Queued as the system queues them: bit 30 says the key was down before,
+// bit 31 that it is being released.
+void PostRepeats(int keyCode, int count) {
+  for (int k = 0; k < count; ++k) ::PostMessageW(::GetFocus(), WM_KEYDOWN, VirtualKey(keyCode), (1 << 30) | 1);
+}
+
+}  // namespace
+
+void SendKeyRepeats(int keyCode, int count) {
+  PostRepeats(keyCode, count);
+  Settle();
+}
+
+void HandOnKeysWhileABoxIsUp(int keyCode, int count) {
+  PostRepeats(keyCode, count);
+  ::PostMessageW(::GetFocus(), WM_KEYUP, VirtualKey(keyCode), (3u << 30) | 1);
+  ::PostMessageW(::GetFocus(), WM_KEYDOWN, VirtualKey(keyCode), 1);
+  // The loop of MessageBox: whatever is queued, for whichever window.
+  for (int round = 0; round < 20; ++round) {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+    ::Sleep(10);
+  }
 }
 
 wxColour ScreenPixel(const wxPoint& point) {

@@ -5,6 +5,7 @@
 
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/window.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -61,6 +62,32 @@ void ChooseTheAboutItem(wxDialog& dialog) {
   pick.StartOnce(300);
   mouse.MouseClick(wxMOUSE_BTN_RIGHT);
   Settle(1500);
+}
+
+namespace {
+
+void DeliverKey(wxEventType type, int keyCode, bool repeat) {
+  wxWindow* focus = wxWindow::FindFocus();
+  ASSERT_NE(focus, nullptr);
+  wxKeyEvent key(type);
+  key.m_keyCode = keyCode;
+  key.m_isRepeat = repeat;
+  key.SetEventObject(focus);
+  focus->GetEventHandler()->ProcessEvent(key);
+}
+
+}  // namespace
+
+// The X server repeats a key a person holds itself; a test cannot, so the
+// repeats are made as the toolkit hands them on.
+void SendKeyRepeats(int keyCode, int count) {
+  for (int k = 0; k < count; ++k) DeliverKey(wxEVT_CHAR_HOOK, keyCode, true);
+}
+
+void HandOnKeysWhileABoxIsUp(int keyCode, int count) {
+  SendKeyRepeats(keyCode, count);
+  DeliverKey(wxEVT_KEY_UP, keyCode, false);
+  DeliverKey(wxEVT_CHAR_HOOK, keyCode, false);
 }
 
 wxColour ScreenPixel(const wxPoint& point) {

@@ -6,6 +6,7 @@
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cerrno>
 
@@ -212,6 +213,32 @@ TEST_F(MainDialog, F1SaysThatHelpCannotBeLaunched) {
                     ExpectMessageBox("Failed to launch help.", AppName(), wxICON_EXCLAMATION, &about));
       about.EndModal(wxID_OK);
     });
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+// Held down, F1 sends a press and then repeats of it, also once its box is
+// gone; and while the box is up, its own loop may hand on to the dialog
+// repeats, a release and a new press. One box for it all.
+TEST_F(MainDialog, OneF1PressShowsOneBoxHoweverTheKeyRepeats) {
+  RunModal(m_dialog, [this] {
+    test::PointAt(m_dialog);
+    int boxes = 0;
+    wxUIActionSimulator keys;
+    wxTEST_DIALOG(
+        {
+          keys.KeyDown(WXK_F1);
+          test::Settle();
+        },
+        test::WhileMessageBoxIsUp(boxes, [] { test::HandOnKeysWhileABoxIsUp(WXK_F1, 24); }));
+    EXPECT_EQ(boxes, 1);
+    test::SendKeyRepeats(WXK_F1, 5);
+    test::Settle();  // a box here fails the test as unexpected
+    keys.KeyUp(WXK_F1);
+    test::Settle();
+    // Let go, the key asks again.
+    wxTEST_DIALOG(test::PressKey(WXK_F1),
+                  ExpectMessageBox("Failed to launch help.", AppName(), wxICON_EXCLAMATION, &m_dialog));
     m_dialog.EndModal(wxID_CANCEL);
   });
 }

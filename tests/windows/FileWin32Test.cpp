@@ -90,8 +90,9 @@ TEST(FileWin32, TheSystemsRefusalsBecomeTheirCauses) {
   };
   const Case cases[] = {
       {"a missing file", dir / "missing", ERROR_FILE_NOT_FOUND, CFileException::fileNotFound},
-      // Windows tells a missing folder from a missing file.
-      {"a missing folder", dir / "no" / "such" / "x.bmp", ERROR_PATH_NOT_FOUND, CFileException::badPath},
+      // Windows tells a missing folder from a missing file; to the user
+      // both are missing, as on POSIX.
+      {"a missing folder", dir / "no" / "such" / "x.bmp", ERROR_PATH_NOT_FOUND, CFileException::fileNotFound},
       {"a name Windows does not take", dir / "a?b", ERROR_INVALID_NAME, CFileException::badPath},
       {"a folder", dir.path(), ERROR_ACCESS_DENIED, CFileException::accessDenied},
   };
