@@ -13,6 +13,18 @@
 #include "resource.h"
 
 namespace skinloft {
+namespace {
+
+// Whether the key is held now. Wayland tells no program, and there a key
+// counts as let go.
+bool IsKeyDown(wxKeyCode key) {
+#ifdef __WXGTK__
+  if (wxGetDisplayInfo().type != wxDisplayX11) return false;
+#endif
+  return wxGetKeyState(key);
+}
+
+}  // namespace
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CTextureToolApp, wxApp)
@@ -92,7 +104,7 @@ int CTextureToolApp::FilterEvent(wxEvent& event) {
   help.SetEventObject(dialog);
   dialog->GetEventHandler()->ProcessEvent(help);
   // A key let go while the box was up gave its release to the box.
-  m_helpKeyDown = wxGetKeyState(WXK_F1);
+  m_helpKeyDown = IsKeyDown(WXK_F1);
   return Event_Processed;
 }
 

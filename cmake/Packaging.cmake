@@ -78,12 +78,63 @@ if(WIN32)
   # The Start-menu shortcut, and the desktop one when its box is ticked.
   set(CPACK_PACKAGE_EXECUTABLES skinloft Skinloft)
   set(CPACK_CREATE_DESKTOP_LINKS skinloft)
-  # "Run Skinloft" on the last page.
+  # "Run Skinloft" on the last page. The installer runs as administrator;
+  # started by Explorer, the program runs as the user instead, so that it
+  # opens the game's files with the user's own rights and takes files
+  # dropped from Explorer's windows.
   set(CPACK_NSIS_MUI_FINISHPAGE_RUN skinloft.exe)
+  string(APPEND CPACK_NSIS_DEFINES [=[
+
+  !define MUI_FINISHPAGE_RUN_FUNCTION RunSkinloftAsUser
+  Function RunSkinloftAsUser
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\bin\skinloft.exe"'
+  FunctionEnd]=])
+  # Modern UI gives each framed page the blank subcaption " ", which ends
+  # the window's title in a space; each page's Show takes it off again.
+  # (MUI_PAGE_FUNCTION_CUSTOM is Modern UI's own hook into every page's
+  # functions, with its body as in NSIS 3.08, Debian 12's.)
+  string(APPEND CPACK_NSIS_DEFINES [=[
+
+  !macro SKINLOFT_TITLE_WITHOUT_TRAILING_SPACE
+    System::Call 'user32::GetWindowTextW(p $HWNDPARENT, w .r0, i ${NSIS_MAX_STRLEN})'
+    StrCpy $1 $0 1 -1
+    StrCmp $1 " " 0 +3
+      StrCpy $0 $0 -1
+      System::Call 'user32::SetWindowTextW(p $HWNDPARENT, w r0)'
+  !macroend
+  Function SkinloftCleanTitle
+    Push $0
+    Push $1
+    !insertmacro SKINLOFT_TITLE_WITHOUT_TRAILING_SPACE
+    Pop $1
+    Pop $0
+  FunctionEnd
+  Function un.SkinloftCleanTitle
+    Push $0
+    Push $1
+    !insertmacro SKINLOFT_TITLE_WITHOUT_TRAILING_SPACE
+    Pop $1
+    Pop $0
+  FunctionEnd
+  !macroundef MUI_PAGE_FUNCTION_CUSTOM
+  !macro MUI_PAGE_FUNCTION_CUSTOM TYPE
+    !if "${TYPE}" == "SHOW"
+      !ifdef MUI_UNINSTALLER
+        Call un.SkinloftCleanTitle
+      !else
+        Call SkinloftCleanTitle
+      !endif
+    !endif
+    !ifdef MUI_PAGE_CUSTOMFUNCTION_${TYPE}
+      Call "${MUI_PAGE_CUSTOMFUNCTION_${TYPE}}"
+      !undef MUI_PAGE_CUSTOMFUNCTION_${TYPE}
+    !endif
+  !macroend]=])
   set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
   if(SKINLOFT_WINDOWS_ARCH STREQUAL "win64")
     # A 64-bit installer for the 64-bit programs, into the 64-bit folder.
-    set(CPACK_NSIS_DEFINES "  Target amd64-unicode")
+    # First: NSIS sets the target before anything else of the script.
+    set(CPACK_NSIS_DEFINES "  Target amd64-unicode\n${CPACK_NSIS_DEFINES}")
     set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   endif()
   set(CPACK_NSIS_DISPLAY_NAME Skinloft)

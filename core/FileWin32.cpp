@@ -55,6 +55,14 @@ HANDLE OpenHandle(const std::filesystem::path& path, unsigned openFlags, DWORD e
                        FILE_ATTRIBUTE_NORMAL | extraFlags, nullptr);
 }
 
+// Whether the path, made absolute, reaches MAX_PATH units, which Windows
+// opens only as a \\?\ path.
+bool IsTooLongForWindows(const std::filesystem::path& path) {
+  std::error_code unknown;
+  const std::wstring full = std::filesystem::absolute(path, unknown).native();
+  return !full.starts_with(LR"(\\?\)") && full.size() >= MAX_PATH;
+}
+
 bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
   return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
          a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
@@ -153,8 +161,11 @@ bool CFile::IsOpen() const { return m_handle != nullptr; }
 
 void CFile::Open(const std::filesystem::path& path, unsigned openFlags) {
   if (IsOpen()) Close();
-  // A failed open names the path exactly as it was passed.
+  // A failed open names the path exactly as it was passed. A path too long
+  // for a program that does not ask for long paths comes back as a missing
+  // folder: it is a bad path.
   const auto fail = [&path](DWORD error) -> void {
+    if (error == ERROR_PATH_NOT_FOUND && IsTooLongForWindows(path)) error = ERROR_FILENAME_EXCED_RANGE;
     throw CFileException(CauseFromOsError(static_cast<long>(error)), static_cast<long>(error),
                          path);
   };

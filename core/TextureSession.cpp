@@ -168,8 +168,13 @@ void TextureSession::Select(int row) {
   m_current = row;
 }
 
-std::string TextureSession::ReadOnlyText() const {
-  return FormatResourceString(IDS_ZQM_READ_ONLY, {PathText(m_path)});
+std::string TextureSession::ReadOnlyText() const { return ImageCheckText(ReadOnlyRefusal(), TextureEntry{}); }
+
+ImageCheck TextureSession::ReadOnlyRefusal() const {
+  ImageCheck check;
+  check.fit = BitmapFit::zqmReadOnly;
+  check.file = m_path;
+  return check;
 }
 
 bool TextureSession::RowLiesInFile(int row) const { return LiesWithinFile(HeldRow(row), m_openedBytes); }
@@ -360,10 +365,7 @@ ImageCheck TextureSession::CheckForStaging(int row, const std::filesystem::path&
   HeldRow(row);
   if (!m_readOnly) return CheckImageFile(row, image, conversion, unchangedStatus);
   unchangedStatus = {};
-  ImageCheck check;
-  check.fit = BitmapFit::zqmReadOnly;
-  check.file = m_path;
-  return check;
+  return ReadOnlyRefusal();
 }
 
 ImageCheck TextureSession::CheckBitmap(int row, const std::filesystem::path& image,

@@ -266,6 +266,8 @@ class TextureSession {
   bool IsStagedImage(const std::filesystem::path& path) const;
   ImageCheck CheckImageFile(int row, const std::filesystem::path& image, const Conversion& conversion,
                             CFileStatus& unchangedStatus) const;
+  // What refuses any change to a file opened read-only.
+  ImageCheck ReadOnlyRefusal() const;
   // CheckImageFile for an image to be staged.
   ImageCheck CheckForStaging(int row, const std::filesystem::path& image, const Conversion& conversion,
                              CFileStatus& unchangedStatus) const;

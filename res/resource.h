@@ -3,7 +3,7 @@
 // (The icon, IDR_MAINFRAME 128, is only the Windows resource script's.)
 #pragma once
 
-#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -33,9 +33,9 @@ inline constexpr int IDC_STATIC = -1;  // a control without a number
 
 // The commands of the program's menus, in one list, each numbered as its
 // label (IDS_...) but for the About item. Windows carries a menu command's
-// number in 16 bits and wxMSW reads it as signed: a number from 32768 up
-// reaches no handler there, so every one stays below.
-enum MenuCommand : int {
+// number in 16 bits and wxMSW reads it as signed, so a number from 32768
+// up reaches no handler there: the list's type holds no such number.
+enum MenuCommand : std::int16_t {
   IDM_ABOUTBOX = 16,  // the window menu's About item; its low four bits are 0
   // The preview's context menu. The preview takes the zoom commands before
   // its owner.
@@ -49,10 +49,6 @@ enum MenuCommand : int {
   IDM_EXPORT_ALL = 163,
   IDM_IMPORT_ALL = 164,
 };
-inline constexpr MenuCommand kMenuCommands[] = {IDM_ABOUTBOX, IDM_ZOOM_ACTUAL, IDM_ZOOM_2X,    IDM_ZOOM_4X,
-                                                IDM_ZOOM_8X,  IDM_ZOOM_FIT,    IDM_SHOW_STAGED, IDM_EXPORT_ALL,
-                                                IDM_IMPORT_ALL};
-static_assert(std::ranges::all_of(kMenuCommands, [](int id) { return id > 0 && id < 0x8000; }));
 // The help command, which F1 sends. It never travels as a Windows menu
 // command: the program hands it to the application object itself.
 inline constexpr int ID_HELP = 57670;

@@ -131,6 +131,15 @@ status=0
 cli list missing.zqm 2>"$work/missing.txt" || status=$?
 [ "$status" -eq 2 ] || fail "a missing file gave exit code $status"
 grep -q "missing.zqm was not found." "$work/missing.txt" || fail "a missing file said: $(cat "$work/missing.txt")"
+# A missing folder is "not found" too, for the ZQM file (never its journal)
+# and for an export's target.
+for command in 'list C:\nofolder\demo.zqm' 'export demo.zqm 1 C:\nofolder\x.bmp'; do
+  status=0
+  # shellcheck disable=SC2086  # the command's words
+  cli $command 2>"$work/missing.txt" || status=$?
+  [ "$status" -eq 2 ] && [ "$(tr -d '\r' <"$work/missing.txt")" = "skinloft-cli: ${command##* } was not found." ] ||
+    fail "$command said: $(cat "$work/missing.txt")"
+done
 
 step "The installer under Wine: install (clicked through), use, uninstall"
 installed="$work/prefix/drive_c/Program Files/Skinloft"
@@ -142,22 +151,24 @@ setup=$!
 in_wine_within 180 "$work/bin/drive_installer.exe" "Skinloft " | tr -d '\r' >"$work/install-pages.txt" ||
   fail "the installer could not be clicked through: $(cat "$work/install-pages.txt")"
 wait "$setup"
-grep -qx 'title|Skinloft [0-9.]* Setup|' "$work/install-pages.txt" || fail "the installer's title: $(grep title "$work/install-pages.txt")"
+[ "$(grep '^title|' "$work/install-pages.txt" | sort -u)" = 'title|Skinloft Setup|' ] ||
+  fail "the installer's titles: $(grep '^title|' "$work/install-pages.txt")"
 grep -qx 'text|Create Skinloft Desktop Icon|' "$work/install-pages.txt" || fail "no desktop shortcut offered"
-grep -qx 'text|Run Skinloft|' "$work/install-pages.txt" || fail "the last page offers no Run Skinloft"
+grep -qx 'text|&Run Skinloft|' "$work/install-pages.txt" || fail "the last page offers no Run Skinloft"
 # The product's name, never the package's, wherever a page names it.
 if grep -P 'skinloft(?![.-])' "$work/install-pages.txt"; then fail "a page names the product in lower case"; fi
 [ -f "$installed/bin/skinloft.exe" ] && [ -f "$installed/bin/skinloft-cli.exe" ] || fail "the installer installed no programs"
 [ -f "$installed/LICENSE.txt" ] && [ -f "$installed/README.txt" ] || fail "the installer installed no licence or readme"
-desktop_link() { find -L "$work" -ipath '*desktop/Skinloft.lnk' 2>/dev/null | head -n 1; }
+# The users' desktops (Wine links a user's to a folder of its own).
+desktop_link() { find -L "$work/prefix/drive_c/users" -maxdepth 3 -ipath '*/desktop/skinloft.lnk' 2>/dev/null | head -n 1; }
 [ -n "$(desktop_link)" ] || fail "no desktop shortcut, though its box was ticked"
-started=
+run_window=
 for _ in $(seq 60); do
-  started=$(xdotool search --name '^Skinloft$' 2>/dev/null || true)
-  [ -n "$started" ] && break
+  run_window=$(xdotool search --name '^Skinloft$' 2>/dev/null | head -n 1 || true)
+  [ -n "$run_window" ] && break
   sleep 0.5
 done
-[ -n "$started" ] || fail "Run Skinloft started no program"
+[ -n "$run_window" ] || fail "Run Skinloft started no program"
 find "$work/prefix/drive_c" -path '*Start Menu/Programs/Skinloft/Skinloft.lnk' | grep -q . ||
   fail "the installer made no Start-menu shortcut"
 in_wine reg query 'HKEY_CLASSES_ROOT\.zqm' | grep -q Skinloft.ZQM || fail ".zqm does not open in Skinloft"
@@ -183,8 +194,9 @@ wait "$program" 2>/dev/null || true
 in_wine "C:\Program Files\Skinloft\Uninstall.exe" &
 in_wine_within 180 "$work/bin/drive_installer.exe" "Skinloft " | tr -d '\r' >"$work/uninstall-pages.txt" ||
   fail "the uninstaller could not be clicked through: $(cat "$work/uninstall-pages.txt")"
-grep -qx 'title|Skinloft [0-9.]* Uninstall|' "$work/uninstall-pages.txt" ||
-  fail "the uninstaller's title: $(grep title "$work/uninstall-pages.txt")"
+# (Once done, NSIS itself gives the title a blank "completed" subcaption.)
+[ "$(grep -m 1 '^title|' "$work/uninstall-pages.txt")" = 'title|Skinloft Uninstall|' ] ||
+  fail "the uninstaller's title: $(grep '^title|' "$work/uninstall-pages.txt")"
 # The uninstaller copies itself away and runs from there: every Wine
 # process is waited for.
 as_runner "$wineserver" -w

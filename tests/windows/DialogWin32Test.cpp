@@ -105,7 +105,9 @@ TEST_P(PopupMenus, EachItemDoesWhatItSays) {
                                             {IDM_ZOOM_FIT, 9}, {IDM_ZOOM_ACTUAL, 1}}) {
           PickFromContextMenu(preview, zoom, by);
           EXPECT_EQ(PreviewPixel(magnify, 1), Colour(0, 'a')) << zoom;
-          if (zoom != IDM_ZOOM_FIT) EXPECT_EQ(PreviewPixel(magnify + 1, 1), Colour(0, 'b')) << zoom;
+          if (zoom != IDM_ZOOM_FIT) {
+            EXPECT_EQ(PreviewPixel(magnify + 1, 1), Colour(0, 'b')) << zoom;
+          }
         }
 
         const wxColour inFile = PreviewPixel(1, 1);

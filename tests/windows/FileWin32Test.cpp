@@ -93,6 +93,10 @@ TEST(FileWin32, TheSystemsRefusalsBecomeTheirCauses) {
       // Windows tells a missing folder from a missing file; to the user
       // both are missing, as on POSIX.
       {"a missing folder", dir / "no" / "such" / "x.bmp", ERROR_PATH_NOT_FOUND, CFileException::fileNotFound},
+      // A missing folder in a path Windows opens only as a \\?\ path: the
+      // length is the fault, whether the folder is there or not.
+      {"a path too long", dir / std::string(150, 'n') / std::string(150, 'n') / "x.bmp",
+       ERROR_FILENAME_EXCED_RANGE, CFileException::badPath},
       {"a name Windows does not take", dir / "a?b", ERROR_INVALID_NAME, CFileException::badPath},
       {"a folder", dir.path(), ERROR_ACCESS_DENIED, CFileException::accessDenied},
   };

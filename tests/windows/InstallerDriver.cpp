@@ -1,10 +1,11 @@
 // Clicks through the installer or uninstaller as a person would, for the
 // Wine installer test (scripts/test-windows.sh): waits for its window,
 // ticks the desktop shortcut's box where a page offers it, and presses the
-// default button (Next, I Agree, Install, Uninstall, Finish) until the
-// window is gone. It prints each window title and each text the pages
-// show, once, between bars: "title|Skinloft 1.1.0 Setup|". Exits 1 when
-// no window appeared or one was still there after two minutes.
+// default button (Next, I Agree, Install, Uninstall, Finish) once the page
+// has settled, until the window is gone. It prints each window title and
+// each text the pages show, once, between bars: "title|Skinloft Setup|".
+// Exits 1 when no window appeared or one was still there after two
+// minutes.
 //
 //   drive_installer.exe TITLE-START
 #include <windows.h>
@@ -57,8 +58,10 @@ struct Page {
   HWND desktopBox = nullptr;
 };
 
-// Prints the texts not seen before and finds the desktop shortcut's box.
-void ReadPage(HWND installer, std::set<std::wstring>& seen, HWND& desktopBox) {
+// Prints the texts not seen before and finds the desktop shortcut's box;
+// returns how many texts were new.
+std::size_t ReadPage(HWND installer, std::set<std::wstring>& seen, HWND& desktopBox) {
+  const std::size_t before = seen.size();
   Page page{&seen};
   ::EnumChildWindows(
       installer,
@@ -72,6 +75,7 @@ void ReadPage(HWND installer, std::set<std::wstring>& seen, HWND& desktopBox) {
       },
       reinterpret_cast<LPARAM>(&page));
   desktopBox = page.desktopBox;
+  return seen.size() - before;
 }
 
 }  // namespace
@@ -83,7 +87,8 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring lastTitle;
   bool appeared = false;
   int quietTicks = 0;
-  for (int tick = 0; tick < 400; ++tick) {
+  const ULONGLONG deadline = ::GetTickCount64() + 120000;
+  while (::GetTickCount64() < deadline) {
     ::Sleep(300);
     const HWND installer = FindInstallerWindow(titleStart);
     if (installer == nullptr) {
@@ -97,7 +102,8 @@ int wmain(int argc, wchar_t** argv) {
     if (title != lastTitle) Print("title", title);
     lastTitle = title;
     HWND desktopBox = nullptr;
-    ReadPage(installer, seen, desktopBox);
+    // A page still changing (a new one, the progress) is read again first.
+    if (ReadPage(installer, seen, desktopBox) > 0) continue;
     if (desktopBox != nullptr && ::SendMessageW(desktopBox, BM_GETCHECK, 0, 0) != BST_CHECKED) {
       ::SendMessageW(desktopBox, BM_CLICK, 0, 0);
       continue;  // read again before going on
