@@ -96,25 +96,21 @@ if(WIN32)
   string(APPEND CPACK_NSIS_DEFINES [=[
 
   !macro SKINLOFT_TITLE_WITHOUT_TRAILING_SPACE
+    Push $0
+    Push $1
     System::Call 'user32::GetWindowTextW(p $HWNDPARENT, w .r0, i ${NSIS_MAX_STRLEN})'
     StrCpy $1 $0 1 -1
     StrCmp $1 " " 0 +3
       StrCpy $0 $0 -1
       System::Call 'user32::SetWindowTextW(p $HWNDPARENT, w r0)'
+    Pop $1
+    Pop $0
   !macroend
   Function SkinloftCleanTitle
-    Push $0
-    Push $1
     !insertmacro SKINLOFT_TITLE_WITHOUT_TRAILING_SPACE
-    Pop $1
-    Pop $0
   FunctionEnd
   Function un.SkinloftCleanTitle
-    Push $0
-    Push $1
     !insertmacro SKINLOFT_TITLE_WITHOUT_TRAILING_SPACE
-    Pop $1
-    Pop $0
   FunctionEnd
   !macroundef MUI_PAGE_FUNCTION_CUSTOM
   !macro MUI_PAGE_FUNCTION_CUSTOM TYPE

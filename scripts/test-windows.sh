@@ -194,7 +194,8 @@ wait "$program" 2>/dev/null || true
 in_wine "C:\Program Files\Skinloft\Uninstall.exe" &
 in_wine_within 180 "$work/bin/drive_installer.exe" "Skinloft " | tr -d '\r' >"$work/uninstall-pages.txt" ||
   fail "the uninstaller could not be clicked through: $(cat "$work/uninstall-pages.txt")"
-# (Once done, NSIS itself gives the title a blank "completed" subcaption.)
+# (On its last page NSIS itself gives the title a blank "completed"
+# subcaption.)
 [ "$(grep -m 1 '^title|' "$work/uninstall-pages.txt")" = 'title|Skinloft Uninstall|' ] ||
   fail "the uninstaller's title: $(grep '^title|' "$work/uninstall-pages.txt")"
 # The uninstaller copies itself away and runs from there: every Wine

@@ -2,8 +2,9 @@
 // Wine installer test (scripts/test-windows.sh): waits for its window,
 // ticks the desktop shortcut's box where a page offers it, and presses the
 // default button (Next, I Agree, Install, Uninstall, Finish) once the page
-// has settled, until the window is gone. It prints each window title and
-// each text the pages show, once, between bars: "title|Skinloft Setup|".
+// has settled, until the window is gone. It prints each text the pages
+// show, once, and the window's title on each page it answers when the
+// title changes, between bars: "title|Skinloft Setup|".
 // Exits 1 when no window appeared or one was still there after two
 // minutes.
 //
@@ -98,9 +99,6 @@ int wmain(int argc, wchar_t** argv) {
     }
     appeared = true;
     quietTicks = 0;
-    const std::wstring title = TextOf(installer);
-    if (title != lastTitle) Print("title", title);
-    lastTitle = title;
     HWND desktopBox = nullptr;
     // A page still changing (a new one, the progress) is read again first.
     if (ReadPage(installer, seen, desktopBox) > 0) continue;
@@ -110,6 +108,10 @@ int wmain(int argc, wchar_t** argv) {
     }
     const HWND next = ::GetDlgItem(installer, 1);
     if (next != nullptr && ::IsWindowEnabled(next) && ::IsWindowVisible(next)) {
+      // The title as the page a person answers shows it.
+      const std::wstring title = TextOf(installer);
+      if (title != lastTitle) Print("title", title);
+      lastTitle = title;
       ::PostMessageW(next, BM_CLICK, 0, 0);
       ::Sleep(700);
     }
