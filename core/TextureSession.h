@@ -235,12 +235,12 @@ class TextureSession {
   // Saves the staged replacements into the open file, all or nothing, and
   // ends their staging: a later Save writes only what is staged after this
   // one. A file opened read-only is refused, and with nothing staged it
-  // opens no file and says so. Before the first
-  // byte is written it checks that the file still holds the directory that
-  // was opened, that every staged row lies wholly inside the file (a write
-  // past its end would make it longer), that every staged bitmap still fits
-  // its texture, and that the file has not changed since it was opened or
-  // last saved (unless told to save anyway); any of these refusals writes
+  // opens no file and says so. Before the first byte is written it checks
+  // that the file still holds the directory that was opened, that every
+  // staged row lies wholly inside the file (a write past its end would make
+  // it longer), that every staged bitmap still fits its texture, and that
+  // the file has not changed since it was opened or last saved (unless
+  // told to save anyway); any of these refusals writes
   // nothing and keeps the staging. Then it writes the journal of the bytes
   // the rows overwrite beside the file (a folder that takes none is a
   // refusal, unless told to save without protection), writes every row,

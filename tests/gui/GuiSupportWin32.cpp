@@ -39,8 +39,8 @@ WPARAM VirtualKey(int keyCode) {
   return static_cast<WPARAM>(VK_F1 + (keyCode - WXK_F1));
 }
 
-// Queued as the system queues them: bit 30 says the key was down before,
-// bit 31 that it is being released.
+// Queued as the system queues them: bit 30 of the flags says the key was
+// down before (a repeat, or a release), bit 31 that it is being released.
 void PostRepeats(int keyCode, int count) {
   for (int k = 0; k < count; ++k) ::PostMessageW(::GetFocus(), WM_KEYDOWN, VirtualKey(keyCode), (1 << 30) | 1);
 }

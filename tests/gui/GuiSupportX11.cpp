@@ -66,12 +66,11 @@ void ChooseTheAboutItem(wxDialog& dialog) {
 
 namespace {
 
-void DeliverKey(wxEventType type, int keyCode, bool repeat) {
+void DeliverKey(wxEventType type, int keyCode) {
   wxWindow* focus = wxWindow::FindFocus();
   ASSERT_NE(focus, nullptr);
   wxKeyEvent key(type);
   key.m_keyCode = keyCode;
-  key.m_isRepeat = repeat;
   key.SetEventObject(focus);
   focus->GetEventHandler()->ProcessEvent(key);
 }
@@ -79,15 +78,16 @@ void DeliverKey(wxEventType type, int keyCode, bool repeat) {
 }  // namespace
 
 // The X server repeats a key a person holds itself; a test cannot, so the
-// repeats are made as the toolkit hands them on.
+// repeats are made as the toolkit hands them on: further presses, with no
+// release between them and nothing that marks them as repeats.
 void SendKeyRepeats(int keyCode, int count) {
-  for (int k = 0; k < count; ++k) DeliverKey(wxEVT_CHAR_HOOK, keyCode, true);
+  for (int k = 0; k < count; ++k) DeliverKey(wxEVT_CHAR_HOOK, keyCode);
 }
 
 void HandOnKeysWhileABoxIsUp(int keyCode, int count) {
   SendKeyRepeats(keyCode, count);
-  DeliverKey(wxEVT_KEY_UP, keyCode, false);
-  DeliverKey(wxEVT_CHAR_HOOK, keyCode, false);
+  DeliverKey(wxEVT_KEY_UP, keyCode);
+  DeliverKey(wxEVT_CHAR_HOOK, keyCode);
 }
 
 wxColour ScreenPixel(const wxPoint& point) {
