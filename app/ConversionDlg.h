@@ -5,8 +5,8 @@
 
 #include <wx/dialog.h>
 
-#include "ImageSource.h"
-#include "TextureDirectory.h"
+#include "format/ImageFile.h"
+#include "format/TextureDirectory.h"
 
 class wxCheckBox;
 class wxRadioButton;

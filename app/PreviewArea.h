@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "PreviewRaster.h"
+#include "texture/PreviewRaster.h"
 
 class wxMenu;
 

@@ -3,7 +3,7 @@
 #include <wx/msgdlg.h>
 #include <wx/strconv.h>
 
-#include "TextureDirectory.h"
+#include "format/TextureDirectory.h"
 #include "resource.h"
 
 namespace skinloft {

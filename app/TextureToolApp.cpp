@@ -7,9 +7,9 @@
 #include <new>
 
 #include "DialogTemplates.h"
-#include "File.h"
 #include "Text.h"
 #include "TextureToolDlg.h"
+#include "file/File.h"
 #include "resource.h"
 
 namespace skinloft {

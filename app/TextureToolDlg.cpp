@@ -22,19 +22,18 @@
 #endif
 
 #include "AboutDlg.h"
-#include "BitmapLayout.h"
 #include "ConversionDlg.h"
-#include "File.h"
-#include "FileDialog.h"
-#include "FileDrop.h"
-#include "TextureSession.h"
 #include "DialogBuilder.h"
 #include "DialogTemplates.h"
+#include "FileDialog.h"
+#include "FileDrop.h"
 #include "Icons.h"
 #include "PreviewArea.h"
-#include "SafeName.h"
 #include "Text.h"
+#include "file/File.h"
+#include "format/BitmapLayout.h"
 #include "resource.h"
+#include "session/TextureSession.h"
 
 namespace skinloft {
 
@@ -451,7 +450,7 @@ void CTextureToolDlg::OnExport(wxCommandEvent&) {
                               : !m_session.RowLiesInFile(row)              ? ExportRefusal::dataPastEnd
                                                                            : ExportRefusal::none;
   if (early != ExportRefusal::none) {
-    ShowRefusal(DisplayText(ExportRefusalText(early, entry)));
+    ShowRefusal(DisplayText(ExportRefusalText(early, entry, ExportFormat::bmp)));
     return;
   }
   // No extension is added: a name typed without one is used as typed, in
@@ -462,8 +461,9 @@ void CTextureToolDlg::OnExport(wxCommandEvent&) {
   // A name ending in .png or .bmp says the format; any other, the filter.
   const std::filesystem::path target = ToPath(dialog.GetPath());
   const ExportFormat chosen = dialog.GetFilterIndex() == 1 ? ExportFormat::png : ExportFormat::bmp;
-  const ExportRefusal refusal = m_session.Export(row, target, ExportFormatNamedBy(target).value_or(chosen));
-  if (refusal != ExportRefusal::none) ShowRefusal(DisplayText(ExportRefusalText(refusal, entry)));
+  const ExportFormat format = ExportFormatNamedBy(target).value_or(chosen);
+  const ExportRefusal refusal = m_session.Export(row, target, format);
+  if (refusal != ExportRefusal::none) ShowRefusal(DisplayText(ExportRefusalText(refusal, entry, format)));
 }
 
 // Every texture, as NNN_NAME.bmp, into a folder: the names the CLI gives
@@ -487,7 +487,7 @@ void CTextureToolDlg::OnExportAll(wxCommandEvent&) {
     outcome = m_session.ExportAll(folder, ExportFormat::bmp, [this](int row) { ShowProgress(row); });
   }
   if (outcome.refusal != ExportRefusal::none) {
-    ShowRefusal(DisplayText(ExportRefusalText(outcome.refusal, textures.entries[outcome.row])));
+    ShowRefusal(DisplayText(ExportRefusalText(outcome.refusal, textures.entries[outcome.row], ExportFormat::bmp)));
     return;
   }
   wxString report = FormatText(IDS_EXPORTED_ALL, textures.count - static_cast<int>(outcome.skipped.size()),

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "TextureSession.h"
+#include "session/TextureSession.h"
 
 class wxListBox;
 class wxMenu;

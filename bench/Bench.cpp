@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "BenchFiles.h"
-#include "File.h"
 #include "OneByteReference.h"
-#include "PreviewRaster.h"
-#include "TextureDirectory.h"
-#include "TextureExport.h"
-#include "WriteBack.h"
+#include "file/File.h"
+#include "format/TextureDirectory.h"
+#include "texture/PreviewRaster.h"
+#include "texture/TextureExport.h"
+#include "texture/WriteBack.h"
 
 namespace skinloft::bench {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "File.h"
 #include "Files.h"
-#include "LittleEndian.h"
-#include "TextureDirectory.h"
-#include "TextureExport.h"
 #include "ZqmBuilder.h"
+#include "file/File.h"
+#include "file/LittleEndian.h"
+#include "format/TextureDirectory.h"
+#include "texture/TextureExport.h"
 
 namespace skinloft::bench {
 namespace {

@@ -11,14 +11,13 @@
 
 #include "Cli.h"
 #include "ExitCodes.h"
-#include "File.h"
 #include "Progress.h"
-#include "ReplacementCheck.h"
-#include "TextureExport.h"
-#include "SafeName.h"
 #include "SampleZqm.h"
-#include "TextureSession.h"
+#include "file/File.h"
 #include "resource.h"
+#include "session/TextureSession.h"
+#include "texture/ReplacementCheck.h"
+#include "texture/TextureExport.h"
 
 namespace skinloft::cli {
 namespace {
@@ -100,9 +99,10 @@ int RunExport(Arguments args) {
   const std::string& zqmPath = args[0];
   const auto session = OpenZqm(zqmPath);
   const int row = ParseRowIndex(args[1], session->Textures(), zqmPath);
-  const ExportRefusal refusal = session->Export(row, ArgumentPath(args[2]));
+  const std::filesystem::path target = ArgumentPath(args[2]);
+  const ExportRefusal refusal = session->Export(row, target);
   if (refusal != ExportRefusal::none) {
-    throw Refusal(ExportRefusalText(refusal, session->Textures().entries[row]));
+    throw Refusal(ExportRefusalText(refusal, session->Textures().entries[row], ExportFormatFor(target)));
   }
   return kExitSuccess;
 }
@@ -151,7 +151,7 @@ int RunExportAll(Arguments given) {
     return kExitFileFailure;
   }
   if (outcome.refusal != ExportRefusal::none) {
-    const std::string why = ExportRefusalText(outcome.refusal, table.entries[outcome.row]);
+    const std::string why = ExportRefusalText(outcome.refusal, table.entries[outcome.row], format);
     if (lastWritten.empty()) throw Refusal(why + " Nothing was written.");
     std::cerr << '\n' << kProgram << ": " << why << '\n' << LastWrittenText(lastWritten) << '\n';
     return kExitUsage;

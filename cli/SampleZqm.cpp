@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "File.h"
-#include "LittleEndian.h"
-#include "TextureDirectory.h"
+#include "file/File.h"
+#include "file/LittleEndian.h"
+#include "format/TextureDirectory.h"
 
 namespace skinloft {
 namespace {
@@ -145,7 +145,7 @@ void WriteSampleZqm(const std::filesystem::path& path) {
   static_assert(sizeof(Rgb) == 3, "the palette is written as stored");
   const std::vector<SampleTexture> textures = {SkyGradient(), Checkerboard(), Logo(), Plasma()};
 
-  std::array<unsigned char, kHeaderBytes> header{};
+  std::array<unsigned char, kZqmHeaderBytes> header{};
   std::string_view("Skinloft sample").copy(reinterpret_cast<char*>(header.data()), kCountOffset);
   header[kCountOffset] = static_cast<unsigned char>(textures.size());
 

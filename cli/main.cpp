@@ -16,7 +16,7 @@
 
 #include "Cli.h"
 #include "ExitCodes.h"
-#include "File.h"
+#include "file/File.h"
 #include "resource.h"
 
 namespace skinloft::cli {
@@ -36,9 +36,12 @@ void PrintProgramHelp(std::ostream& out) {
       << "       " << kProgram << " COMMAND --help\n"
       << "       " << kProgram << " --version\n\n"
       << "Lists, exports and replaces the 8-bit textures of ZQM files.\n\ncommands:\n";
+  // The summaries in a column of their own; a name as wide as the column
+  // keeps one space before its summary.
+  constexpr std::size_t kNameColumn = 12;
   for (const Command& command : AllCommands()) {
-    out << "  " << command.name << std::string(12 - command.name.size(), ' ') << command.summary
-        << '\n';
+    const std::size_t gap = command.name.size() < kNameColumn ? kNameColumn - command.name.size() : 1;
+    out << "  " << command.name << std::string(gap, ' ') << command.summary << '\n';
   }
   out << "\nexit codes: 0 success; 1 wrong arguments, or a refused texture, bitmap\n"
       << "or target; 2 a file could not be read or written.\n";

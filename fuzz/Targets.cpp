@@ -8,17 +8,17 @@
 #include <stdexcept>
 #include <string>
 
-#include "BitmapLayout.h"
-#include "File.h"
 #include "Files.h"
-#include "ImageSource.h"
-#include "LittleEndian.h"
-#include "PreviewRaster.h"
-#include "ReplacementCheck.h"
-#include "TextureDirectory.h"
-#include "TextureExport.h"
-#include "WriteBack.h"
 #include "ZqmBuilder.h"
+#include "file/File.h"
+#include "file/LittleEndian.h"
+#include "format/BitmapLayout.h"
+#include "format/ImageFile.h"
+#include "format/TextureDirectory.h"
+#include "texture/PreviewRaster.h"
+#include "texture/ReplacementCheck.h"
+#include "texture/TextureExport.h"
+#include "texture/WriteBack.h"
 
 namespace skinloft::fuzz {
 namespace {
@@ -81,7 +81,7 @@ void FuzzDirectory(const std::uint8_t* data, std::size_t size) {
     Require(table->count == (size > kCountOffset ? data[kCountOffset] : 0), "the count is the count byte");
     // A file that ends before the first palette leaves the position where
     // its last read stopped, so only a file that reaches it pins the offset.
-    Require(table->count == 0 || size < kHeaderBytes + 39 || table->entries[0].dataOffset == kHeaderBytes + 40,
+    Require(table->count == 0 || size < kZqmHeaderBytes + 39 || table->entries[0].dataOffset == kZqmHeaderBytes + 40,
             "the first texture's data starts at 64");
     for (int k = 0; k < table->count; ++k) Require(!table->entries[k].replace, "a loaded row is not staged");
   }

@@ -163,6 +163,9 @@ constexpr StringResource kStringTable[] = {
     {IDS_EXPORT_SKIPPED, "Not exported, as they lie past the end of the ZQM file: %s."},
     {IDS_ZQM_READ_ONLY, "%s is read-only: it can be viewed and exported, not changed."},
     {IDS_READ_ONLY_TITLE_FMT, "%s (read-only)"},
+    {IDS_EXPORT_SIZE_REFUSED_PNG,
+     "The texture %s is %d x %d pixels, a size Skinloft cannot write as a PNG file. "
+     "It cannot be exported."},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},

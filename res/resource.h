@@ -152,6 +152,7 @@ inline constexpr unsigned IDS_EXPORT_SKIPPED = 190;           // %s texture name
 // A ZQM file the user may read but not write.
 inline constexpr unsigned IDS_ZQM_READ_ONLY = 191;            // %s ZQM file
 inline constexpr unsigned IDS_READ_ONLY_TITLE_FMT = 192;      // %s the title
+inline constexpr unsigned IDS_EXPORT_SIZE_REFUSED_PNG = 193;  // %s name, %d width, %d height
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).

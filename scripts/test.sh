@@ -5,6 +5,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 
+# The core's layers: no include from a lower one to a higher one, no circle.
+python3 "$root/scripts/include-graph.py"
+
 jobs=$(nproc)
 # The dialog tests need an X server: one virtual server for the whole run.
 run_tests() {

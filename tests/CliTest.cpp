@@ -12,10 +12,10 @@
 
 #include <cstdlib>
 
-#include "SaveJournal.h"
 #include "TestSupport.h"
-#include "TextureSession.h"
 #include "ZqmBuilder.h"
+#include "session/SaveJournal.h"
+#include "session/TextureSession.h"
 
 namespace skinloft {
 namespace {

@@ -16,10 +16,10 @@
 #include <thread>
 
 #include "BitmapBuilder.h"
-#include "SaveJournal.h"
 #include "TestSupport.h"
-#include "TextureSession.h"
 #include "ZqmBuilder.h"
+#include "session/SaveJournal.h"
+#include "session/TextureSession.h"
 
 namespace skinloft {
 namespace {

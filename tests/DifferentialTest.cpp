@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "BitmapBuilder.h"
-#include "BitmapLayout.h"
-#include "File.h"
 #include "OneByteReference.h"
-#include "PreviewRaster.h"
-#include "ReplacementCheck.h"
 #include "TestSupport.h"
-#include "TextureDirectory.h"
-#include "TextureExport.h"
-#include "WriteBack.h"
 #include "ZqmBuilder.h"
+#include "file/File.h"
+#include "format/BitmapLayout.h"
+#include "format/TextureDirectory.h"
+#include "texture/PreviewRaster.h"
+#include "texture/ReplacementCheck.h"
+#include "texture/TextureExport.h"
+#include "texture/WriteBack.h"
 
 namespace skinloft {
 namespace {
@@ -283,7 +283,7 @@ std::int32_t ClippedSpan(std::int32_t start, std::int32_t span, std::int32_t siz
 // The samples among span pixels: the first and every step-th after it.
 std::int32_t SampleCount(std::int32_t span, std::int32_t step) { return span <= 0 ? 0 : (span - 1) / step + 1; }
 
-TEST(Operations, PreviewAgreesWithTheReference) {
+TEST(Differential, PreviewAgreesWithTheReference) {
   for (const OperationsCase& c : Cases()) {
     SCOPED_TRACE(c.title);
     CaseFiles files(c);
@@ -342,7 +342,7 @@ TEST(Operations, PreviewAgreesWithTheReference) {
   }
 }
 
-TEST(Operations, ExportAgreesWithTheReference) {
+TEST(Differential, ExportAgreesWithTheReference) {
   for (const OperationsCase& c : Cases()) {
     SCOPED_TRACE(c.title);
     CaseFiles files(c);
@@ -368,7 +368,7 @@ TEST(Operations, ExportAgreesWithTheReference) {
 // The reference check reads the fields one by one but applies the same
 // rules as the real one, so this catches faults of reading, not of the
 // rules: OperationsTest.cpp holds the verdicts worked out by hand.
-TEST(Operations, ImportCheckAgreesWithTheReference) {
+TEST(Differential, ImportCheckAgreesWithTheReference) {
   std::set<BitmapFit> verdicts;  // the table must reach every verdict
   for (const OperationsCase& c : Cases()) {
     SCOPED_TRACE(c.title);
@@ -413,7 +413,7 @@ void RealWriteBack(const std::filesystem::path& path, const TextureTable& table)
   WriteBackReplacements(path, table);
 }
 
-TEST(Operations, WriteBackAgreesWithTheReference) {
+TEST(Differential, WriteBackAgreesWithTheReference) {
   for (const OperationsCase& c : Cases()) {
     bool staged = false;
     for (const CaseBitmap& bitmap : c.bitmaps) staged = staged || bitmap.stagedRow >= 0;
@@ -439,7 +439,7 @@ TEST(Operations, WriteBackAgreesWithTheReference) {
 
 // Export every texture, stage each export for its own row, save: nothing
 // changes. Run with the real operations and with the reference.
-TEST(Operations, ExportedTexturesWrittenBackLeaveTheFileUnchanged) {
+TEST(Differential, ExportedTexturesWrittenBackLeaveTheFileUnchanged) {
   RandomFiles files;
   const Bytes original = files.Zqm({{5, 3}, {4, 4}, {1, 1}, {7, 2}, {0, 2}, {3, 0}});
   const auto roundTrip = [&](auto exportTexture, auto writeBack) {
@@ -463,7 +463,7 @@ TEST(Operations, ExportedTexturesWrittenBackLeaveTheFileUnchanged) {
 }
 
 // The second of three staged bitmaps is gone when the changes are saved.
-TEST(Operations, WriteBackStopsAtAMissingBitmap) {
+TEST(Differential, WriteBackStopsAtAMissingBitmap) {
   RandomFiles files;
   const Bytes original = files.Zqm({{4, 2}, {3, 3}, {5, 2}});
   TempDir dir;

@@ -15,12 +15,12 @@
 #include <set>
 
 #include "BitmapBuilder.h"
-#include "File.h"
-#include "SaveJournal.h"
 #include "FileHolder.h"
 #include "TestSupport.h"
-#include "TextureSession.h"
 #include "ZqmBuilder.h"
+#include "file/File.h"
+#include "session/SaveJournal.h"
+#include "session/TextureSession.h"
 
 namespace skinloft {
 namespace {

@@ -9,9 +9,9 @@
 #include <limits>
 #include <utility>
 
-#include "File.h"
 #include "FileHolder.h"
 #include "TestSupport.h"
+#include "file/File.h"
 
 namespace skinloft {
 namespace {

@@ -9,15 +9,15 @@
 #include <memory>
 
 #include "BitmapBuilder.h"
-#include "BitmapLayout.h"
-#include "File.h"
-#include "PreviewRaster.h"
-#include "ReplacementCheck.h"
 #include "TestSupport.h"
-#include "TextureDirectory.h"
-#include "TextureExport.h"
-#include "WriteBack.h"
 #include "ZqmBuilder.h"
+#include "file/File.h"
+#include "format/BitmapLayout.h"
+#include "format/TextureDirectory.h"
+#include "texture/PreviewRaster.h"
+#include "texture/ReplacementCheck.h"
+#include "texture/TextureExport.h"
+#include "texture/WriteBack.h"
 
 namespace skinloft {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "File.h"
+#include "file/File.h"
 
 namespace skinloft::test {
 namespace {

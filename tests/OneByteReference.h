@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "PreviewRaster.h"
-#include "ReplacementCheck.h"
-#include "TextureDirectory.h"
+#include "format/TextureDirectory.h"
+#include "texture/PreviewRaster.h"
+#include "texture/ReplacementCheck.h"
 
 namespace skinloft {
 class CFile;

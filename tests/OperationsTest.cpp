@@ -12,16 +12,16 @@
 #include <random>
 
 #include "BitmapBuilder.h"
-#include "BitmapLayout.h"
-#include "BlockIo.h"
-#include "File.h"
-#include "PreviewRaster.h"
-#include "ReplacementCheck.h"
 #include "TestSupport.h"
-#include "TextureDirectory.h"
-#include "TextureExport.h"
-#include "WriteBack.h"
 #include "ZqmBuilder.h"
+#include "file/BlockIo.h"
+#include "file/File.h"
+#include "format/BitmapLayout.h"
+#include "format/TextureDirectory.h"
+#include "texture/PreviewRaster.h"
+#include "texture/ReplacementCheck.h"
+#include "texture/TextureExport.h"
+#include "texture/WriteBack.h"
 
 namespace skinloft {
 namespace {
@@ -96,8 +96,11 @@ TEST(Export, RefusesSizesABitmapCannotDescribeAndTheOpenZqmAsTarget) {
               ExportRefusal::sizeNotDescribable)
         << width << " x " << height;
   }
-  EXPECT_EQ(ExportRefusalText(ExportRefusal::sizeNotDescribable, Entry(-1, 4)),
+  EXPECT_EQ(ExportRefusalText(ExportRefusal::sizeNotDescribable, Entry(-1, 4), ExportFormat::bmp),
             "The texture t is -1 x 4 pixels, a size a BMP file cannot describe. It cannot be "
+            "exported.");
+  EXPECT_EQ(ExportRefusalText(ExportRefusal::sizeNotDescribable, Entry(0, 4), ExportFormat::png),
+            "The texture t is 0 x 4 pixels, a size Skinloft cannot write as a PNG file. It cannot be "
             "exported.");
   // The largest texture that fits: stride * height + 1080 = 2^31 - 1.
   EXPECT_EQ(CheckExport(Entry(4, (INT32_MAX - 1080) / 4), dir / "a.zqm", dir / "b.bmp"),
@@ -109,7 +112,7 @@ TEST(Export, RefusesSizesABitmapCannotDescribeAndTheOpenZqmAsTarget) {
     EXPECT_EQ(CheckExport(Entry(4, 2), dir / "a.zqm", target), ExportRefusal::targetIsSource)
         << target;
   }
-  EXPECT_EQ(ExportRefusalText(ExportRefusal::targetIsSource, Entry(4, 2)),
+  EXPECT_EQ(ExportRefusalText(ExportRefusal::targetIsSource, Entry(4, 2), ExportFormat::bmp),
             "The bitmap cannot be saved over the open ZQM file. Choose another file name.");
 }
 

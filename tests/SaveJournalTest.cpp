@@ -10,9 +10,9 @@
 #include <windows.h>
 #endif
 
-#include "File.h"
-#include "SaveJournal.h"
 #include "TestSupport.h"
+#include "file/File.h"
+#include "session/SaveJournal.h"
 
 namespace skinloft {
 namespace {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "Bytes.h"
-#include "File.h"
 #include "Files.h"
-#include "TextureSession.h"
+#include "file/File.h"
+#include "session/TextureSession.h"
 
 namespace skinloft::test {
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "File.h"
 #include "TestSupport.h"
-#include "TextureDirectory.h"
 #include "ZqmBuilder.h"
+#include "file/File.h"
+#include "format/TextureDirectory.h"
 
 namespace skinloft {
 namespace {

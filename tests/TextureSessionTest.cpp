@@ -10,8 +10,8 @@
 
 #include "BitmapBuilder.h"
 #include "TestSupport.h"
-#include "TextureSession.h"
 #include "ZqmBuilder.h"
+#include "session/TextureSession.h"
 
 namespace skinloft {
 namespace {
@@ -597,7 +597,7 @@ TEST_F(Session, AZqmFileCutShortIsNamedAsDamagedAndNeverGrows) {
   File("kept.bmp", "the user's own file");
   EXPECT_EQ(m_session.Export(2, m_dir / "kept.bmp"), ExportRefusal::dataPastEnd);
   EXPECT_EQ(ReadFileBytes(m_dir / "kept.bmp"), "the user's own file");
-  EXPECT_EQ(ExportRefusalText(ExportRefusal::dataPastEnd, m_session.Textures().entries[2]),
+  EXPECT_EQ(ExportRefusalText(ExportRefusal::dataPastEnd, m_session.Textures().entries[2], ExportFormat::bmp),
             "The texture t lies past the end of the ZQM file, which is shorter than its directory says: its "
             "colours and pixels are not in the file. It cannot be exported.");
   EXPECT_EQ(m_session.Export(1, m_dir / "one.bmp"), ExportRefusal::none);

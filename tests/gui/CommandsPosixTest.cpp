@@ -9,7 +9,7 @@
 #include "CommandsFixture.h"
 #include "ConversionDlg.h"
 #include "SampleZqm.h"
-#include "SaveJournal.h"
+#include "session/SaveJournal.h"
 
 namespace skinloft {
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "CommandsFixture.h"
-#include "File.h"
 #include "FileDrop.h"
+#include "file/File.h"
 
 namespace skinloft {
 namespace {

@@ -3,7 +3,7 @@
 #include <wx/dnd.h>
 
 #include "CommandsFixture.h"
-#include "File.h"
+#include "file/File.h"
 
 namespace skinloft {
 namespace {

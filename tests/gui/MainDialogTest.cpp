@@ -12,10 +12,10 @@
 
 #include "AboutDlg.h"
 #include "DialogTemplates.h"
-#include "File.h"
 #include "GuiSupport.h"
 #include "TextureToolApp.h"
 #include "TextureToolDlg.h"
+#include "file/File.h"
 
 namespace skinloft {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "File.h"
 #include "TestSupport.h"
+#include "file/File.h"
 
 namespace skinloft {
 namespace {

@@ -1,0 +1,42 @@
+// Bringing an image of colours into a texture's 256 palette entries: into
+// the texture's own palette, or into a new one made for the image.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "format/TextureDirectory.h"
+
+namespace skinloft {
+
+using Palette = std::array<unsigned char, kPaletteBytes>;  // red, green, blue per entry
+
+// A pixel of red, green, blue and alpha that the conversion maps to its
+// transparent index.
+inline bool IsTransparentPixel(const unsigned char* rgba, const Conversion& conversion) {
+  return conversion.transparentIndex >= 0 && rgba[3] < 128;
+}
+
+// Writes for each of the width x height pixels of rgba (red, green, blue,
+// alpha) the index of the nearest entry of palette, nearest by distance in
+// the perceptual Oklab space, the lowest index among equals; with dither,
+// the error of each pixel is spread over its neighbours (Floyd-Steinberg).
+// A pixel whose colour is that of the texture's index at its place
+// (current, when given) keeps that index, even where the palette holds the
+// colour more than once, and takes no error from its neighbours and passes
+// none on: only the pixels that were painted change, dithered or not. A
+// pixel of another colour in the palette gets its lowest index. An image of
+// such pixels comes back exactly, dithered or not.
+// current may be indices itself.
+void MapToPalette(const unsigned char* rgba, std::int32_t width, std::int32_t height, const Palette& palette,
+                  const Conversion& conversion, const unsigned char* current, unsigned char* indices);
+
+// Makes a new palette for the image and writes it into palette (which comes
+// in as the texture's): an image of at most 256 colours (255 with a
+// transparent index) keeps them exactly, in the order they first occur;
+// others are quantized by libimagequant. Entries left over are black; the
+// transparent index keeps the texture's colour. Throws std::bad_alloc.
+void MakeNewPalette(const unsigned char* rgba, std::int32_t width, std::int32_t height,
+                    const Conversion& conversion, Palette& palette, unsigned char* indices);
+
+}  // namespace skinloft

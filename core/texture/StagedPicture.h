@@ -1,0 +1,41 @@
+// What Save would write into a texture, for the preview to show before
+// anything is saved.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "file/File.h"
+#include "format/TextureDirectory.h"
+#include "texture/PreviewRaster.h"
+
+namespace skinloft {
+
+// A texture's record (palette and pixels) as the write-back makes it from
+// the staged image: it starts as a copy of the record in the ZQM file,
+// which a conversion into the texture's palette reads, and the write-back
+// writes the row over it with its own rules. It lives in a scratch file
+// that goes with the object, so its memory does not grow with the texture.
+class StagedPicture {
+ public:
+  // Reads the ZQM file at zqmPath and the entry's staged image (entry.replace
+  // must be set); raises CFileException when either cannot be read, or the
+  // image no longer decodes.
+  StagedPicture(const std::filesystem::path& zqmPath, const TextureEntry& entry);
+
+  // The colours of the visible part, as ReadPreviewRaster reads the ZQM file.
+  PreviewRaster Read(RasterRect visible, std::int32_t step = 1);
+
+  // True when the picture is, byte for byte, the texture's palette and
+  // pixels in the ZQM file at zqmPath: saving it would change nothing.
+  bool EqualsTextureIn(const std::filesystem::path& zqmPath);
+
+ private:
+  CFile m_record;
+  std::int32_t m_width = 0;
+  std::int32_t m_height = 0;
+  std::uint64_t m_dataOffset = 0;  // of the texture in the ZQM file
+  std::uint64_t m_bytes = 0;       // the palette and pixels
+};
+
+}  // namespace skinloft

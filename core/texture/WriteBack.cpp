@@ -1,0 +1,208 @@
+#include "texture/WriteBack.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "file/BlockIo.h"
+#include "file/File.h"
+#include "format/BitmapLayout.h"
+#include "format/ImageFile.h"
+#include "texture/PaletteMapping.h"
+#include "texture/TextureExport.h"
+
+namespace skinloft {
+namespace {
+
+BitmapReadLayout ReadBitmapLayout(CFile& bitmap, std::int32_t textureHeight) {
+  std::array<unsigned char, kCheckedHeaderBytes> bytes{};  // what the file does not hold is zero
+  bitmap.SeekToBegin();
+  bitmap.Read(bytes.data(), bytes.size());
+  return ReadLayoutFor(ParseBitmapHeader(bytes), textureHeight);
+}
+
+// The first P colour-table entries become palette entries; those from P on
+// are black.
+std::array<unsigned char, kPaletteBytes> ReadPalette(FileReader& bitmap, const BitmapReadLayout& layout) {
+  std::array<unsigned char, kColourTableBytes> table{};
+  const auto entries = static_cast<std::size_t>(layout.paletteEntries);
+  const std::size_t got = bitmap.ReadAt(layout.colourTableOffset, table.data(), 4 * entries);
+  std::array<unsigned char, kPaletteBytes> palette{};
+  ConvertColourTable(table.data(), got, kColourTableLayout, palette.data(), kZqmPaletteLayout, entries);
+  return palette;
+}
+
+// Writes in blocks: one write of many megabytes is several times slower on
+// Linux than the same bytes in pieces.
+void WriteInBlocks(CFile& file, const unsigned char* bytes, std::size_t count) {
+  for (std::size_t done = 0; done < count; done += kBlockBytes) {
+    file.Write(bytes + done, std::min(kBlockBytes, count - done));
+  }
+}
+
+// A replacement written out through a fixed buffer as it is read, so that
+// memory stays the same for every texture size.
+class StreamedReplacement {
+ public:
+  explicit StreamedReplacement(CFile& zqm) : m_out(zqm), m_piece(AllocateLargeBuffer(kBlockBytes)) {}
+  unsigned char* Next(std::size_t) { return m_piece.get(); }
+  void Keep(std::size_t count) { m_out.Put(m_piece.get(), count); }
+  void Finish() { m_out.Flush(); }
+
+ private:
+  BufferedWriter m_out;
+  LargeBuffer m_piece;
+};
+
+// Reads the texture's new bytes into destination in file order: the palette,
+// then pixel j = r * width + x for j = 0 to pixelCount - 1, read from the
+// stored row of image row r. A pixel past the end of the bitmap repeats the
+// pixel before it (0 for the first). Each piece handed over is at most
+// kBlockBytes long.
+template <typename Destination>
+void ReadReplacement(CFile& bitmap, const TextureEntry& entry, std::int64_t pixelCount,
+                     Destination& destination) {
+  const BitmapReadLayout layout = ReadBitmapLayout(bitmap, entry.height);
+  // Bottom-up rows are read from the last stored row back to the first.
+  FileReader reader(bitmap, layout.topDown ? FileReader::forward : FileReader::backward);
+  const auto palette = ReadPalette(reader, layout);
+  std::copy(palette.begin(), palette.end(), destination.Next(palette.size()));
+  destination.Keep(palette.size());
+
+  const std::int64_t width = entry.width;
+  const std::int64_t stride = RowStride(entry.width);
+  unsigned char holder = 0;
+  for (std::int64_t row = 0, first = 0; first < pixelCount; ++row, first += width) {
+    const std::int64_t storedRow = layout.topDown ? row : entry.height - 1 - row;
+    const std::int64_t rowStart = layout.pixelOffset + storedRow * stride;
+    const std::int64_t rowLength = std::min(width, pixelCount - first);
+    for (std::int64_t done = 0; done < rowLength;) {
+      const auto take = static_cast<std::size_t>(std::min<std::int64_t>(rowLength - done, kBlockBytes));
+      reader.ReadHeldAt(rowStart + done, destination.Next(take), take, holder);
+      destination.Keep(take);
+      done += static_cast<std::int64_t>(take);
+    }
+  }
+}
+
+void RequireUnchangedSinceOpened(const HeldBitmap& bitmap) {
+  if (bitmap.file.GetStatus() != bitmap.opened) {
+    throw CFileException(CFileException::sharingViolation, 0, bitmap.file.GetFilePath());
+  }
+}
+
+// The new palette and pixels of a row whose image is decoded: taken over
+// from an indexed image, brought into 256 colours from any other as the
+// row's conversion says.
+void ConvertImage(DecodedImage& image, CFile& zqm, const TextureEntry& entry, unsigned char* out) {
+  Palette palette = image.palette;
+  unsigned char* indices = out + kPaletteBytes;
+  if (image.indexed) {
+    std::copy_n(image.pixels.get(), image.PixelCount(), indices);
+  } else {
+    FileReader reader(zqm, FileReader::scattered);
+    palette = ReadTexturePalette(reader, entry);
+    if (entry.conversion.palette == PaletteChoice::keep) {
+      // The texture's own indices, which pixels left as they were keep.
+      ReadTextureIndices(reader, entry, indices, image.PixelCount());
+      MapToPalette(image.pixels.get(), image.width, image.height, palette, entry.conversion, indices, indices);
+    } else {
+      MakeNewPalette(image.pixels.get(), image.width, image.height, entry.conversion, palette, indices);
+    }
+  }
+  std::copy(palette.begin(), palette.end(), out);
+}
+
+// Decodes the row's image, brings it into the texture's form, then writes
+// it. The image was checked before the save began and the file is held
+// since: one that no longer decodes was changed by a program that does not
+// lock files.
+void ConvertRow(HeldBitmap& bitmap, const ImageFacts& facts, CFile& zqm, const TextureEntry& entry) {
+  RequireUnchangedSinceOpened(bitmap);
+  if (facts.width != entry.width || facts.height != entry.height || !facts.decodable) {
+    throw CFileException(CFileException::sharingViolation, 0, bitmap.file.GetFilePath());
+  }
+  DecodedImage image;
+  try {
+    image = DecodeImage(bitmap.file, facts);
+  } catch (const ImageDamaged&) {
+    throw CFileException(CFileException::sharingViolation, 0, bitmap.file.GetFilePath());
+  }
+  RequireUnchangedSinceOpened(bitmap);
+  const std::size_t rowBytes = kPaletteBytes + image.PixelCount();
+  const LargeBuffer replacement = AllocateLargeBuffer(rowBytes);
+  ConvertImage(image, zqm, entry, replacement.get());
+  zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
+  WriteInBlocks(zqm, replacement.get(), rowBytes);
+}
+
+// Writes the replacement as it is read. A bitmap written by another program
+// while it was read is found out after its row was written.
+void StreamRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry) {
+  RequireUnchangedSinceOpened(bitmap);
+  zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
+  StreamedReplacement replacement(zqm);
+  ReadReplacement(bitmap.file, entry, ReplacedPixelCount(entry), replacement);
+  replacement.Finish();
+  RequireUnchangedSinceOpened(bitmap);
+}
+
+void WriteBackRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry) {
+  const ImageFacts facts = ReadImageFacts(bitmap.file);
+  if (facts.plainBitmap) {
+    StreamRow(bitmap, zqm, entry);
+  } else {
+    ConvertRow(bitmap, facts, zqm, entry);
+  }
+}
+
+}  // namespace
+
+std::int64_t ReplacedPixelCount(const TextureEntry& entry) {
+  if (entry.width <= 0 || entry.height <= 0) return 0;
+  // The format's product wraps; unsigned arithmetic wraps without overflow.
+  const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(entry.width) *
+                                                 static_cast<std::uint32_t>(entry.height));
+  return std::max<std::int32_t>(product, 0);
+}
+
+std::uint64_t ReplacementBytes(const TextureEntry& entry) {
+  return kPaletteBytes + static_cast<std::uint64_t>(ReplacedPixelCount(entry));
+}
+
+bool LiesWithinFile(const TextureEntry& entry, std::uint64_t fileBytes) {
+  return entry.dataOffset <= fileBytes && ReplacementBytes(entry) <= fileBytes - entry.dataOffset;
+}
+
+HeldBitmap::HeldBitmap(const std::filesystem::path& path)
+    : file(path, CFile::modeRead), opened(file.GetStatus()) {}
+
+void WriteBackReplacements(CFile& zqm, const TextureTable& table, const BitmapForRow& bitmapFor,
+                           const RowDoneCallback& onRowDone) {
+  const int count = std::clamp(table.count, 0, kMaxTextures);
+  for (int row = 0; row < count; ++row) {
+    const TextureEntry& entry = table.entries[row];
+    if (entry.replace) WriteBackRow(bitmapFor(entry), zqm, entry);
+    if (onRowDone) onRowDone(row);
+  }
+}
+
+void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table,
+                           const RowDoneCallback& onRowDone) {
+  CFile zqm;  // opened for the first staged row: with none, no file is opened
+  std::unique_ptr<HeldBitmap> bitmap;
+  const auto openRowFiles = [&](const TextureEntry& entry) -> HeldBitmap& {
+    bitmap.reset();  // the previous row's, closed before the next one opens
+    bitmap = std::make_unique<HeldBitmap>(entry.replacementPath);
+    // Read as well as written: a conversion reads the texture it replaces.
+    if (!zqm.IsOpen()) zqm.Open(path, CFile::modeReadWrite);
+    return *bitmap;
+  };
+  WriteBackReplacements(zqm, table, openRowFiles, onRowDone);
+  if (bitmap) bitmap->file.Close();
+  if (zqm.IsOpen()) zqm.Flush();
+  zqm.Close();
+}
+
+}  // namespace skinloft
