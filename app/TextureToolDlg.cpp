@@ -1,25 +1,19 @@
+// The main dialog: its one event table, how it is built, and the commands
+// of its own buttons, texture list and preview with the helpers they share.
+// The other concerns are in files of their own, TextureToolDlg*.cpp.
 #include "TextureToolDlg.h"
 
 #include <wx/app.h>
-#include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/listbox.h>
-#include <wx/msgdlg.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <algorithm>
-#include <exception>
 #include <memory>
-#include <utility>
-#include <vector>
-
-#ifdef __WXMSW__
-#include <windows.h>
-#endif
 
 #include "AboutDlg.h"
 #include "ConversionDlg.h"
@@ -80,17 +74,7 @@ void CTextureToolDlg::DoDataExchange() {
 
 void CTextureToolDlg::OnInitDialog() {
   DoDataExchange();
-#ifdef __WXMSW__
-  // The About item goes at the end of the window's system menu; an empty
-  // label adds nothing, not even the separator.
-  if (HMENU systemMenu = ::GetSystemMenu(GetHWND(), FALSE)) {
-    const wxString label = LoadText(IDS_ABOUTBOX);
-    if (!label.empty()) {
-      ::AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
-      ::AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, label.wc_str());
-    }
-  }
-#endif
+  AddAboutToWindowMenu();
   SetIcons(m_hIcon);
   for (int id : {IDC_SAVE, IDC_CLEAR, IDC_IMPORT, IDC_EXPORT}) FindWindow(id)->Disable();
   FindWindow(IDC_CLEAR)->SetToolTip(LoadText(IDS_CLEAR_TIP));
@@ -107,44 +91,14 @@ void CTextureToolDlg::ShowAboutBox() {
   about.ShowModal();
 }
 
-// Bound to the About item alone: the window menu's own commands never come
-// here.
-void CTextureToolDlg::OnSysCommand(wxCommandEvent&) { ShowAboutBox(); }
-
-#ifdef __WXMSW__
-WXLRESULT CTextureToolDlg::MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam) {
-  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == IDM_ABOUTBOX) {
-    wxCommandEvent about(wxEVT_MENU, IDM_ABOUTBOX);
-    about.SetEventObject(this);
-    ProcessWindowEvent(about);
-    return 0;
-  }
-  return wxDialog::MSWWindowProc(message, wParam, lParam);
-}
-#endif
-
-// The texture list offers the commands on all its textures. GTK gives
-// programs no way into the window menu, so the About item (with its
-// separator) is offered on the dialog's background instead.
+// The texture list offers the commands on all its textures; the rest of
+// the dialog, the background's menu.
 void CTextureToolDlg::OnContextMenu(wxContextMenuEvent& event) {
   if (event.GetEventObject() == m_textureList) {
-    wxMenu menu;
-    menu.Append(IDM_EXPORT_ALL, LoadText(IDS_EXPORT_ALL));
-    menu.Append(IDM_IMPORT_ALL, LoadText(IDS_IMPORT_ALL));
-    const bool holdsTextures = m_session.HoldsRow(0);
-    menu.Enable(IDM_EXPORT_ALL, holdsTextures);
-    menu.Enable(IDM_IMPORT_ALL, holdsTextures);
-    PopupMenu(&menu);
+    ShowTextureListMenu();
     return;
   }
-#ifndef __WXMSW__
-  const wxString label = LoadText(IDS_ABOUTBOX);
-  if (label.empty()) return;
-  wxMenu menu;
-  menu.AppendSeparator();
-  menu.Append(IDM_ABOUTBOX, label);
-  PopupMenu(&menu);
-#endif
+  ShowBackgroundMenu();
 }
 
 void CTextureToolDlg::OpenOnStart(const wxString& path) {
@@ -334,12 +288,6 @@ bool CTextureToolDlg::AskYesNo(const wxString& question) {
          wxYES;
 }
 
-bool CTextureToolDlg::MayDropUnsaved() {
-  const int unsaved = m_session.UnsavedCount();
-  if (unsaved == 0) return true;
-  return AskYesNo(unsaved == 1 ? LoadText(IDS_DISCARD_ONE) : FormatText(IDS_DISCARD_MANY, unsaved));
-}
-
 void CTextureToolDlg::OnImport(wxCommandEvent&) {
   if (RefuseUnlessCurrentRowIsOpen() || RefuseIfReadOnly()) return;
   CFileDialog dialog(this, CFileDialog::open, LoadText(IDS_IMPORT_FILTER), m_lastFolder);
@@ -375,25 +323,6 @@ void CTextureToolDlg::OnClear(wxCommandEvent&) {
   m_session.ClearStaging(m_session.Current());
   ShowStaging(m_session.Current());
   RedrawStagedView();
-}
-
-CTextureToolDlg::SavingScope::SavingScope(CTextureToolDlg& dialog)
-    : m_dialog(dialog), m_exceptions(std::uncaught_exceptions()) {
-  m_dialog.m_saving = true;
-}
-
-CTextureToolDlg::SavingScope::~SavingScope() {
-  m_dialog.m_saving = false;
-  const int held = std::exchange(m_dialog.m_heldEnd, wxID_NONE);
-  // A Save that failed is reported first, and the user reads that before
-  // deciding to close again; the request made meanwhile is dropped.
-  if (held == wxID_NONE || std::uncaught_exceptions() > m_exceptions) return;
-  CTextureToolDlg& dialog = m_dialog;
-  dialog.CallAfter([&dialog, held] {
-    wxCommandEvent end(wxEVT_BUTTON, held);
-    end.SetEventObject(&dialog);
-    dialog.ProcessWindowEvent(end);
-  });
 }
 
 void CTextureToolDlg::OnSave(wxCommandEvent&) {
@@ -466,179 +395,6 @@ void CTextureToolDlg::OnExport(wxCommandEvent&) {
   if (refusal != ExportRefusal::none) ShowRefusal(DisplayText(ExportRefusalText(refusal, entry, format)));
 }
 
-// Every texture, as NNN_NAME.bmp, into a folder: the names the CLI gives
-// them and Import all takes back.
-void CTextureToolDlg::OnExportAll(wxCommandEvent&) {
-  if (RefuseUnlessCurrentRowIsOpen()) return;
-  CFolderDialog dialog(this, m_lastFolder);
-  if (!AskFolder(dialog)) return;
-  const std::filesystem::path folder = ToPath(dialog.GetPath());
-  const TextureTable& textures = m_session.Textures();
-  int replaced = 0;
-  for (int row = 0; row < textures.count; ++row) {
-    std::error_code unknown;
-    replaced += std::filesystem::exists(m_session.ExportAllTarget(folder, row, ExportFormat::bmp), unknown);
-  }
-  if (replaced > 0 && !AskYesNo(FormatText(IDS_EXPORT_ALL_REPLACES, dialog.GetPath(), replaced))) return;
-
-  ExportAllOutcome outcome;
-  {
-    const TitleKeeper keeper(*this);
-    outcome = m_session.ExportAll(folder, ExportFormat::bmp, [this](int row) { ShowProgress(row); });
-  }
-  if (outcome.refusal != ExportRefusal::none) {
-    ShowRefusal(DisplayText(ExportRefusalText(outcome.refusal, textures.entries[outcome.row], ExportFormat::bmp)));
-    return;
-  }
-  wxString report = FormatText(IDS_EXPORTED_ALL, textures.count - static_cast<int>(outcome.skipped.size()),
-                               dialog.GetPath());
-  if (!outcome.skipped.empty()) {
-    std::vector<wxString> names;
-    for (const int row : outcome.skipped) names.push_back(DisplayText(textures.entries[row].name));
-    report += "\n\n" + FormatText(IDS_EXPORT_SKIPPED, NameList(names));
-  }
-  ShowMessage(report, outcome.skipped.empty() ? wxICON_INFORMATION : wxICON_WARNING);
-}
-
-// Stages every image of a folder that is named after a row, and says what
-// was staged and what was not, and why.
-void CTextureToolDlg::OnImportAll(wxCommandEvent&) {
-  if (RefuseUnlessCurrentRowIsOpen() || RefuseIfReadOnly()) return;
-  CFolderDialog dialog(this, m_lastFolder);
-  if (!AskFolder(dialog)) return;
-  const RowImages found = m_session.FindRowImages(ToPath(dialog.GetPath()));
-  if (found.images.empty()) {
-    wxString refusal = FormatText(IDS_IMPORT_NONE_FOUND, dialog.GetPath());
-    if (!found.ignored.empty()) refusal += "\n\n" + FormatText(IDS_IMPORT_IGNORED, FileNameList(found.ignored));
-    ShowRefusal(refusal);
-    return;
-  }
-  const BatchStaging result = StageImagesAskingOnce(found.images);
-  for (const int row : result.staged) ShowStaging(row);
-  RedrawStagedView();
-
-  std::vector<std::filesystem::path> staged;
-  for (const int row : result.staged) staged.push_back(std::ranges::find(found.images, row, &FolderImage::row)->path);
-  wxString report = staged.empty()     ? FormatText(IDS_IMPORTED_NONE, dialog.GetPath())
-                    : staged.size() == 1 ? FormatText(IDS_IMPORTED_ONE, dialog.GetPath(), FileNameList(staged))
-                                         : FormatText(IDS_IMPORTED_ALL, static_cast<int>(staged.size()),
-                                                      dialog.GetPath(), FileNameList(staged));
-  for (const BatchStaging::Refused& refused : result.refused) {
-    report += "\n\n" + FormatText(IDS_IMPORT_REFUSED, FromPath(refused.image.path.filename()),
-                                   DisplayText(refused.text));
-  }
-  for (const RowImages::PassedOver& passed : found.passedOver) {
-    report += "\n\n" + FormatText(IDS_PASSED_OVER, FromPath(passed.image.filename()), FromPath(passed.laterOne.filename()));
-  }
-  std::vector<std::filesystem::path> unchanged;
-  for (const FolderImage& image : result.unchanged) unchanged.push_back(image.path);
-  if (!unchanged.empty()) report += "\n\n" + FormatText(IDS_IMPORT_UNCHANGED, FileNameList(unchanged));
-  if (!found.ignored.empty()) report += "\n\n" + FormatText(IDS_IMPORT_IGNORED, FileNameList(found.ignored));
-  ShowMessage(report, result.refused.empty() ? wxICON_INFORMATION : wxICON_WARNING);
-}
-
-// Names for a report: the first few of a long list and how many more.
-wxString CTextureToolDlg::NameList(const std::vector<wxString>& names) {
-  constexpr std::size_t kShown = 8;
-  wxString list;
-  for (std::size_t k = 0; k < std::min(names.size(), kShown); ++k) list += (k == 0 ? "" : ", ") + names[k];
-  if (names.size() > kShown) list = FormatText(IDS_AND_MORE, list, static_cast<int>(names.size() - kShown));
-  return list;
-}
-
-wxString CTextureToolDlg::FileNameList(const std::vector<std::filesystem::path>& files) {
-  std::vector<wxString> names;
-  for (const std::filesystem::path& file : files) names.push_back(FromPath(file.filename()));
-  return NameList(names);
-}
-
-// Images of colours are brought into 256 one way, asked once for all.
-BatchStaging CTextureToolDlg::StageImagesAskingOnce(const std::vector<FolderImage>& images) {
-  BatchStaging result = m_session.StageImages(images);
-  const auto ofColours = [](const BatchStaging::Refused& refused) {
-    return refused.check && refused.check->fit == BitmapFit::needsConversion;
-  };
-  std::vector<FolderImage> toConvert;
-  ImageFacts asked;  // the first image's; with opacity when any has it, so its question is asked
-  for (const BatchStaging::Refused& refused : result.refused) {
-    if (!ofColours(refused)) continue;
-    if (toConvert.empty()) asked = refused.check->facts;
-    asked.hasAlpha = asked.hasAlpha || refused.check->facts.hasAlpha;
-    toConvert.push_back(refused.image);
-  }
-  if (!toConvert.empty() && AskConversion(FromPath(toConvert.front().path.filename()), asked,
-                                          static_cast<int>(toConvert.size()) - 1)) {
-    std::erase_if(result.refused, ofColours);
-    BatchStaging converted = m_session.StageImages(toConvert, m_lastConversion);
-    result.staged.insert(result.staged.end(), converted.staged.begin(), converted.staged.end());
-    result.unchanged.insert(result.unchanged.end(), converted.unchanged.begin(), converted.unchanged.end());
-    for (BatchStaging::Refused& refused : converted.refused) result.refused.push_back(std::move(refused));
-  }
-  return result;
-}
-
-// A ZQM file opens wherever it is dropped; an image is imported only where
-// it is dropped on the preview or the replacement box.
-void CTextureToolDlg::OnFileDropped(wxCommandEvent& event) {
-  if (m_saving) return;
-  const wxString path = event.GetString();
-  if (wxFileName(path).GetExt().Lower() == "zqm") {
-    OpenOnStart(path);
-    return;
-  }
-  const bool onReplacement = event.GetId() == IDC_PREVIEW || event.GetId() == IDC_REPLACEMENT_PATH;
-  if (!onReplacement || RefuseUnlessCurrentRowIsOpen() || RefuseIfReadOnly()) return;
-  ImportImage(path);
-}
-
 void CTextureToolDlg::OnAbout(wxCommandEvent&) { ShowAboutBox(); }
-
-// Enter outside the buttons comes here as OK, Escape as Cancel.
-void CTextureToolDlg::OnOK(wxCommandEvent& event) {
-  if (MayEnd(event.GetId())) event.Skip();  // on to the framework's own OK, which ends the dialog
-}
-
-void CTextureToolDlg::OnCancel(wxCommandEvent& event) {
-  if (MayEnd(event.GetId())) event.Skip();
-}
-
-// The window's close button, Alt+F4 and the window menu's Close. A close
-// the system forces (the session ends) is never refused.
-void CTextureToolDlg::OnClose(wxCloseEvent& event) {
-  if (event.CanVeto() && !MayEnd(wxID_CANCEL)) {
-    event.Veto();
-    return;
-  }
-  event.Skip();  // on to the framework's own handling, which ends the dialog
-}
-
-bool CTextureToolDlg::MayEnd(int endId) {
-  if (m_saving) {
-    m_heldEnd = endId;
-    return false;
-  }
-  return MayDropUnsaved();
-}
-
-// Enter outside the push buttons ends the dialog as OK, Escape as Cancel,
-// through the dialog's own OK and Cancel commands. Enter on a push button
-// is left to the button, which clicks.
-void CTextureToolDlg::OnCharHook(wxKeyEvent& event) {
-  const int key = event.GetKeyCode();
-  const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
-  if (enter && event.GetModifiers() == wxMOD_NONE && !dynamic_cast<wxAnyButton*>(FindFocus())) {
-    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-    ok.SetEventObject(this);
-    ProcessWindowEvent(ok);
-    return;
-  }
-  if (key == WXK_ESCAPE) {
-    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-    cancel.SetEventObject(this);
-    ProcessWindowEvent(cancel);
-    return;
-  }
-  event.Skip();
-}
 
 }  // namespace skinloft

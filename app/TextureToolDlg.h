@@ -1,5 +1,7 @@
 // The main dialog: the open ZQM file, its texture list, the selected
-// texture's details and preview, and the commands.
+// texture's details and preview, and the commands. One class, defined in
+// TextureToolDlg*.cpp by concern; the groups below say which file holds
+// what.
 #pragma once
 
 #include <wx/dialog.h>
@@ -49,21 +51,8 @@ class CTextureToolDlg : public wxDialog {
     wxString m_title;
   };
 
-  // Marks a Save as running. The windowing system may deliver a request to
-  // close while the progress is shown; it is held, and carried out once the
-  // Save has ended and said it saved or why it did not.
-  class SavingScope {
-   public:
-    explicit SavingScope(CTextureToolDlg& dialog);
-    ~SavingScope();
-    SavingScope(const SavingScope&) = delete;
-    SavingScope& operator=(const SavingScope&) = delete;
-
-   private:
-    CTextureToolDlg& m_dialog;
-    int m_exceptions;  // in flight when the Save began
-  };
-
+  // TextureToolDlg.cpp: the dialog built, and the commands of its own
+  // buttons, texture list and preview, with the helpers they share.
   void DoDataExchange();
   void OnInitDialog();
   void ShowAboutBox();
@@ -95,8 +84,6 @@ class CTextureToolDlg : public wxDialog {
   // Asks how to bring the colours of the image named fileName (and of
   // moreImages others) into 256; false when the user cancels.
   bool AskConversion(const wxString& fileName, const ImageFacts& facts, int moreImages = 0);
-  // Stages the images; those of colours after one question for them all.
-  BatchStaging StageImagesAskingOnce(const std::vector<FolderImage>& images);
   // Export, Import and x act on the current row; when the open file holds no
   // textures there is none, and they refuse.
   bool RefuseUnlessCurrentRowIsOpen();
@@ -105,19 +92,7 @@ class CTextureToolDlg : public wxDialog {
   void ShowRefusal(const wxString& text);
   // A message with the application's name as caption and an OK button.
   void ShowMessage(const wxString& text, long icon);
-  static wxString NameList(const std::vector<wxString>& names);
-  // The files' names (without their folders) as NameList gives them.
-  static wxString FileNameList(const std::vector<std::filesystem::path>& files);
   bool AskYesNo(const wxString& question);
-  // Asks before staged replacements that were not saved are dropped; true
-  // when there are none or the user lets them go.
-  bool MayDropUnsaved();
-  // Whether the dialog may end now, with OK or Cancel: not while a Save
-  // runs (the request is held until it has ended), nor when the user keeps
-  // staged replacements that were not saved.
-  bool MayEnd(int endId);
-
-  void OnSysCommand(wxCommandEvent& event);
   void OnContextMenu(wxContextMenuEvent& event);
   void OnOpen(wxCommandEvent& event);
   void OnSelchangeTextureList(wxCommandEvent& event);
@@ -125,15 +100,59 @@ class CTextureToolDlg : public wxDialog {
   void OnClear(wxCommandEvent& event);
   void OnSave(wxCommandEvent& event);
   void OnExport(wxCommandEvent& event);
+  void OnShowStaged(wxCommandEvent& event);
+  void OnAbout(wxCommandEvent& event);
+
+  // TextureToolDlgBatch.cpp: Export all and Import all from a folder,
+  // offered by the texture list's menu, and their reports.
+  void ShowTextureListMenu();
+  // Stages the images; those of colours after one question for them all.
+  BatchStaging StageImagesAskingOnce(const std::vector<FolderImage>& images);
+  static wxString NameList(const std::vector<wxString>& names);
+  // The files' names (without their folders) as NameList gives them.
+  static wxString FileNameList(const std::vector<std::filesystem::path>& files);
   void OnExportAll(wxCommandEvent& event);
   void OnImportAll(wxCommandEvent& event);
-  void OnShowStaged(wxCommandEvent& event);
+
+  // TextureToolDlgDrops.cpp: files dropped on the dialog, opened or staged.
   void OnFileDropped(wxCommandEvent& event);
-  void OnAbout(wxCommandEvent& event);
+
+  // TextureToolDlgClosing.cpp: OK, Cancel and the window's close, Enter and
+  // Escape routed to them, the question before unsaved staging is dropped,
+  // the close held while a Save runs.
+
+  // Marks a Save as running. The windowing system may deliver a request to
+  // close while the progress is shown; it is held, and carried out once the
+  // Save has ended and said it saved or why it did not.
+  class SavingScope {
+   public:
+    explicit SavingScope(CTextureToolDlg& dialog);
+    ~SavingScope();
+    SavingScope(const SavingScope&) = delete;
+    SavingScope& operator=(const SavingScope&) = delete;
+
+   private:
+    CTextureToolDlg& m_dialog;
+    int m_exceptions;  // in flight when the Save began
+  };
+
+  // Asks before staged replacements that were not saved are dropped; true
+  // when there are none or the user lets them go.
+  bool MayDropUnsaved();
+  // Whether the dialog may end now, with OK or Cancel: not while a Save
+  // runs (the request is held until it has ended), nor when the user keeps
+  // staged replacements that were not saved.
+  bool MayEnd(int endId);
   void OnOK(wxCommandEvent& event);
   void OnCancel(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnCharHook(wxKeyEvent& event);
+
+  // TextureToolDlgSystemMenu.cpp: the About item in the window menu on
+  // Windows, in the background's menu on GTK.
+  void AddAboutToWindowMenu();
+  void ShowBackgroundMenu();
+  void OnSysCommand(wxCommandEvent& event);
 #ifdef __WXMSW__
   WXLRESULT MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam) override;
 #endif

@@ -1,0 +1,144 @@
+// The main dialog's commands on all its textures at once, offered by the
+// texture list's menu: Export all, Import all from a folder, and the lists
+// of names their reports give.
+#include "TextureToolDlg.h"
+
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "FileDialog.h"
+#include "Text.h"
+#include "resource.h"
+#include "session/TextureSession.h"
+
+namespace skinloft {
+
+// The texture list offers the commands on all its textures.
+void CTextureToolDlg::ShowTextureListMenu() {
+  wxMenu menu;
+  menu.Append(IDM_EXPORT_ALL, LoadText(IDS_EXPORT_ALL));
+  menu.Append(IDM_IMPORT_ALL, LoadText(IDS_IMPORT_ALL));
+  const bool holdsTextures = m_session.HoldsRow(0);
+  menu.Enable(IDM_EXPORT_ALL, holdsTextures);
+  menu.Enable(IDM_IMPORT_ALL, holdsTextures);
+  PopupMenu(&menu);
+}
+
+// Every texture, as NNN_NAME.bmp, into a folder: the names the CLI gives
+// them and Import all takes back.
+void CTextureToolDlg::OnExportAll(wxCommandEvent&) {
+  if (RefuseUnlessCurrentRowIsOpen()) return;
+  CFolderDialog dialog(this, m_lastFolder);
+  if (!AskFolder(dialog)) return;
+  const std::filesystem::path folder = ToPath(dialog.GetPath());
+  const TextureTable& textures = m_session.Textures();
+  int replaced = 0;
+  for (int row = 0; row < textures.count; ++row) {
+    std::error_code unknown;
+    replaced += std::filesystem::exists(m_session.ExportAllTarget(folder, row, ExportFormat::bmp), unknown);
+  }
+  if (replaced > 0 && !AskYesNo(FormatText(IDS_EXPORT_ALL_REPLACES, dialog.GetPath(), replaced))) return;
+
+  ExportAllOutcome outcome;
+  {
+    const TitleKeeper keeper(*this);
+    outcome = m_session.ExportAll(folder, ExportFormat::bmp, [this](int row) { ShowProgress(row); });
+  }
+  if (outcome.refusal != ExportRefusal::none) {
+    ShowRefusal(DisplayText(ExportRefusalText(outcome.refusal, textures.entries[outcome.row], ExportFormat::bmp)));
+    return;
+  }
+  wxString report = FormatText(IDS_EXPORTED_ALL, textures.count - static_cast<int>(outcome.skipped.size()),
+                               dialog.GetPath());
+  if (!outcome.skipped.empty()) {
+    std::vector<wxString> names;
+    for (const int row : outcome.skipped) names.push_back(DisplayText(textures.entries[row].name));
+    report += "\n\n" + FormatText(IDS_EXPORT_SKIPPED, NameList(names));
+  }
+  ShowMessage(report, outcome.skipped.empty() ? wxICON_INFORMATION : wxICON_WARNING);
+}
+
+// Stages every image of a folder that is named after a row, and says what
+// was staged and what was not, and why.
+void CTextureToolDlg::OnImportAll(wxCommandEvent&) {
+  if (RefuseUnlessCurrentRowIsOpen() || RefuseIfReadOnly()) return;
+  CFolderDialog dialog(this, m_lastFolder);
+  if (!AskFolder(dialog)) return;
+  const RowImages found = m_session.FindRowImages(ToPath(dialog.GetPath()));
+  if (found.images.empty()) {
+    wxString refusal = FormatText(IDS_IMPORT_NONE_FOUND, dialog.GetPath());
+    if (!found.ignored.empty()) refusal += "\n\n" + FormatText(IDS_IMPORT_IGNORED, FileNameList(found.ignored));
+    ShowRefusal(refusal);
+    return;
+  }
+  const BatchStaging result = StageImagesAskingOnce(found.images);
+  for (const int row : result.staged) ShowStaging(row);
+  RedrawStagedView();
+
+  std::vector<std::filesystem::path> staged;
+  for (const int row : result.staged) staged.push_back(std::ranges::find(found.images, row, &FolderImage::row)->path);
+  wxString report = staged.empty()     ? FormatText(IDS_IMPORTED_NONE, dialog.GetPath())
+                    : staged.size() == 1 ? FormatText(IDS_IMPORTED_ONE, dialog.GetPath(), FileNameList(staged))
+                                         : FormatText(IDS_IMPORTED_ALL, static_cast<int>(staged.size()),
+                                                      dialog.GetPath(), FileNameList(staged));
+  for (const BatchStaging::Refused& refused : result.refused) {
+    report += "\n\n" + FormatText(IDS_IMPORT_REFUSED, FromPath(refused.image.path.filename()),
+                                   DisplayText(refused.text));
+  }
+  for (const RowImages::PassedOver& passed : found.passedOver) {
+    report += "\n\n" + FormatText(IDS_PASSED_OVER, FromPath(passed.image.filename()), FromPath(passed.laterOne.filename()));
+  }
+  std::vector<std::filesystem::path> unchanged;
+  for (const FolderImage& image : result.unchanged) unchanged.push_back(image.path);
+  if (!unchanged.empty()) report += "\n\n" + FormatText(IDS_IMPORT_UNCHANGED, FileNameList(unchanged));
+  if (!found.ignored.empty()) report += "\n\n" + FormatText(IDS_IMPORT_IGNORED, FileNameList(found.ignored));
+  ShowMessage(report, result.refused.empty() ? wxICON_INFORMATION : wxICON_WARNING);
+}
+
+// Names for a report: the first few of a long list and how many more.
+wxString CTextureToolDlg::NameList(const std::vector<wxString>& names) {
+  constexpr std::size_t kShown = 8;
+  wxString list;
+  for (std::size_t k = 0; k < std::min(names.size(), kShown); ++k) list += (k == 0 ? "" : ", ") + names[k];
+  if (names.size() > kShown) list = FormatText(IDS_AND_MORE, list, static_cast<int>(names.size() - kShown));
+  return list;
+}
+
+wxString CTextureToolDlg::FileNameList(const std::vector<std::filesystem::path>& files) {
+  std::vector<wxString> names;
+  for (const std::filesystem::path& file : files) names.push_back(FromPath(file.filename()));
+  return NameList(names);
+}
+
+// Images of colours are brought into 256 one way, asked once for all.
+BatchStaging CTextureToolDlg::StageImagesAskingOnce(const std::vector<FolderImage>& images) {
+  BatchStaging result = m_session.StageImages(images);
+  const auto ofColours = [](const BatchStaging::Refused& refused) {
+    return refused.check && refused.check->fit == BitmapFit::needsConversion;
+  };
+  std::vector<FolderImage> toConvert;
+  ImageFacts asked;  // the first image's; with opacity when any has it, so its question is asked
+  for (const BatchStaging::Refused& refused : result.refused) {
+    if (!ofColours(refused)) continue;
+    if (toConvert.empty()) asked = refused.check->facts;
+    asked.hasAlpha = asked.hasAlpha || refused.check->facts.hasAlpha;
+    toConvert.push_back(refused.image);
+  }
+  if (!toConvert.empty() && AskConversion(FromPath(toConvert.front().path.filename()), asked,
+                                          static_cast<int>(toConvert.size()) - 1)) {
+    std::erase_if(result.refused, ofColours);
+    BatchStaging converted = m_session.StageImages(toConvert, m_lastConversion);
+    result.staged.insert(result.staged.end(), converted.staged.begin(), converted.staged.end());
+    result.unchanged.insert(result.unchanged.end(), converted.unchanged.begin(), converted.unchanged.end());
+    for (BatchStaging::Refused& refused : converted.refused) result.refused.push_back(std::move(refused));
+  }
+  return result;
+}
+
+}  // namespace skinloft
