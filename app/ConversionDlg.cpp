@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 
 #include "Text.h"
+#include "format/ImageFile.h"
 #include "resource.h"
 
 namespace skinloft {

@@ -5,8 +5,8 @@
 
 #include <wx/dialog.h>
 
-#include "format/ImageFile.h"
-#include "format/TextureDirectory.h"
+#include "format/ImageTypes.h"
+#include "texture/Replacement.h"
 
 class wxCheckBox;
 class wxRadioButton;

@@ -167,10 +167,10 @@ void CTextureToolDlg::OnSelchangeTextureList(wxCommandEvent&) {
 }
 
 void CTextureToolDlg::ShowCurrentRow() {
-  const TextureEntry& entry = m_session.Textures().entries[m_session.Current()];
+  const TextureEntry& entry = m_session.Row(m_session.Current());
   m_filenameLabel->SetLabelText(FormatText(IDS_FILENAME_FMT, DisplayText(entry.name)));
   m_dimensionsLabel->SetLabelText(FormatText(IDS_DIMENSIONS_FMT, entry.width, entry.height));
-  ShowReplacementPath(FromPath(entry.replacementPath));
+  ShowReplacementPath(StagedImageText(m_session.Current()));
   m_previewArea->Clear();
   DrawTexturePreview(m_session.Current());
 }
@@ -186,16 +186,20 @@ void CTextureToolDlg::ShowNoRow() {
 
 // The stored name never changes: the marks are only on screen.
 wxString CTextureToolDlg::ListLine(int row) const {
-  const TextureEntry& entry = m_session.Textures().entries[row];
-  const wxString name = DisplayText(entry.name);
-  if (entry.replace) return FormatText(IDS_STAGED_MARK, name);
+  const wxString name = DisplayText(m_session.Row(row).name);
+  if (m_session.IsStaged(row)) return FormatText(IDS_STAGED_MARK, name);
   if (!m_session.RowLiesInFile(row)) return FormatText(IDS_PAST_END_MARK, name);
   return name;
 }
 
 void CTextureToolDlg::ShowStaging(int row) {
   m_textureList->SetString(static_cast<unsigned>(row), ListLine(row));
-  if (row == m_session.Current()) ShowReplacementPath(FromPath(m_session.Textures().entries[row].replacementPath));
+  if (row == m_session.Current()) ShowReplacementPath(StagedImageText(row));
+}
+
+wxString CTextureToolDlg::StagedImageText(int row) const {
+  const Replacement* staged = m_session.Staged(row);
+  return staged == nullptr ? wxString() : FromPath(staged->image);
 }
 
 void CTextureToolDlg::RedrawStagedView() {
@@ -230,8 +234,8 @@ bool CTextureToolDlg::AskFolder(CFolderDialog& dialog) {
 // The texture as the file holds it or, while the user asks for it, what
 // Save will write for the row, made once and read at each zoom and pan.
 void CTextureToolDlg::DrawTexturePreview(int row) {
-  const TextureEntry& entry = m_session.Textures().entries[row];
-  if (m_showStaged && entry.replace) {
+  const TextureEntry& entry = m_session.Row(row);
+  if (m_showStaged && m_session.IsStaged(row)) {
     ImageCheck check;
     std::shared_ptr<StagedPicture> staged = m_session.StagedPictureOf(row, check);
     if (staged) {
@@ -254,7 +258,7 @@ void CTextureToolDlg::AddPreviewMenuItems(wxMenu& menu) {
   menu.AppendSeparator();
   menu.AppendCheckItem(IDM_SHOW_STAGED, LoadText(IDS_SHOW_STAGED));
   menu.Check(IDM_SHOW_STAGED, m_showStaged);
-  menu.Enable(IDM_SHOW_STAGED, m_session.HoldsRow(row) && m_session.Textures().entries[row].replace);
+  menu.Enable(IDM_SHOW_STAGED, m_session.HoldsRow(row) && m_session.IsStaged(row));
 }
 
 void CTextureToolDlg::OnShowStaged(wxCommandEvent&) {
@@ -304,7 +308,7 @@ void CTextureToolDlg::ImportImage(const wxString& path) {
     check = m_session.Stage(row, ToPath(path), m_lastConversion);
   }
   if (check.fit != BitmapFit::fits) {
-    ShowRefusal(DisplayText(ImageCheckText(check, m_session.Textures().entries[row])));
+    ShowRefusal(DisplayText(ImageCheckText(check, m_session.Row(row))));
     return;
   }
   ShowStaging(row);
@@ -373,11 +377,9 @@ void CTextureToolDlg::ShowProgress(int row) {
 void CTextureToolDlg::OnExport(wxCommandEvent&) {
   if (RefuseUnlessCurrentRowIsOpen()) return;
   const int row = m_session.Current();
-  const TextureEntry& entry = m_session.Textures().entries[row];
+  const TextureEntry& entry = m_session.Row(row);
   // Refused before the user picks a name for a file that cannot be written.
-  const ExportRefusal early = !FitsBitmapLayout(entry.width, entry.height) ? ExportRefusal::sizeNotDescribable
-                              : !m_session.RowLiesInFile(row)              ? ExportRefusal::dataPastEnd
-                                                                           : ExportRefusal::none;
+  const ExportRefusal early = m_session.CheckExportable(row, ExportFormat::bmp);
   if (early != ExportRefusal::none) {
     ShowRefusal(DisplayText(ExportRefusalText(early, entry, ExportFormat::bmp)));
     return;

@@ -74,6 +74,8 @@ class CTextureToolDlg : public wxDialog {
   // The current row's staged view again, after its staging changed.
   void RedrawStagedView();
   void ShowReplacementPath(const wxString& path);
+  // The path of the image staged for the row, empty when none is.
+  wxString StagedImageText(int row) const;
   // Shows a file or folder dialog; its answer's folder is where the next
   // one starts.
   bool AskFile(CFileDialog& dialog);
@@ -106,8 +108,6 @@ class CTextureToolDlg : public wxDialog {
   // TextureToolDlgBatch.cpp: Export all and Import all from a folder,
   // offered by the texture list's menu, and their reports.
   void ShowTextureListMenu();
-  // Stages the images; those of colours after one question for them all.
-  BatchStaging StageImagesAskingOnce(const std::vector<FolderImage>& images);
   static wxString NameList(const std::vector<wxString>& names);
   // The files' names (without their folders) as NameList gives them.
   static wxString FileNameList(const std::vector<std::filesystem::path>& files);

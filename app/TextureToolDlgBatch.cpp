@@ -37,28 +37,24 @@ void CTextureToolDlg::OnExportAll(wxCommandEvent&) {
   CFolderDialog dialog(this, m_lastFolder);
   if (!AskFolder(dialog)) return;
   const std::filesystem::path folder = ToPath(dialog.GetPath());
-  const TextureTable& textures = m_session.Textures();
-  int replaced = 0;
-  for (int row = 0; row < textures.count; ++row) {
-    std::error_code unknown;
-    replaced += std::filesystem::exists(m_session.ExportAllTarget(folder, row, ExportFormat::bmp), unknown);
-  }
+  const int replaced = m_session.ExportAllReplaces(folder, ExportFormat::bmp);
   if (replaced > 0 && !AskYesNo(FormatText(IDS_EXPORT_ALL_REPLACES, dialog.GetPath(), replaced))) return;
 
   ExportAllOutcome outcome;
   {
     const TitleKeeper keeper(*this);
-    outcome = m_session.ExportAll(folder, ExportFormat::bmp, [this](int row) { ShowProgress(row); });
+    outcome = m_session.ExportAll(folder, ExportFormat::bmp,
+                                  [this](const ExportedFile& file) { ShowProgress(file.row); });
   }
   if (outcome.refusal != ExportRefusal::none) {
-    ShowRefusal(DisplayText(ExportRefusalText(outcome.refusal, textures.entries[outcome.row], ExportFormat::bmp)));
+    ShowRefusal(DisplayText(ExportRefusalText(outcome.refusal, m_session.Row(outcome.row), ExportFormat::bmp)));
     return;
   }
-  wxString report = FormatText(IDS_EXPORTED_ALL, textures.count - static_cast<int>(outcome.skipped.size()),
+  wxString report = FormatText(IDS_EXPORTED_ALL, m_session.Textures().count - static_cast<int>(outcome.skipped.size()),
                                dialog.GetPath());
   if (!outcome.skipped.empty()) {
     std::vector<wxString> names;
-    for (const int row : outcome.skipped) names.push_back(DisplayText(textures.entries[row].name));
+    for (const int row : outcome.skipped) names.push_back(DisplayText(m_session.Row(row).name));
     report += "\n\n" + FormatText(IDS_EXPORT_SKIPPED, NameList(names));
   }
   ShowMessage(report, outcome.skipped.empty() ? wxICON_INFORMATION : wxICON_WARNING);
@@ -77,7 +73,12 @@ void CTextureToolDlg::OnImportAll(wxCommandEvent&) {
     ShowRefusal(refusal);
     return;
   }
-  const BatchStaging result = StageImagesAskingOnce(found.images);
+  // Images of colours are brought into 256 one way, asked once for all.
+  const BatchStaging result = m_session.StageImages(found.images, [this](const ConversionAsked& asked) {
+    return AskConversion(FromPath(asked.image.filename()), asked.facts, asked.moreImages)
+               ? std::optional<Conversion>(m_lastConversion)
+               : std::nullopt;
+  });
   for (const int row : result.staged) ShowStaging(row);
   RedrawStagedView();
 
@@ -114,31 +115,6 @@ wxString CTextureToolDlg::FileNameList(const std::vector<std::filesystem::path>&
   std::vector<wxString> names;
   for (const std::filesystem::path& file : files) names.push_back(FromPath(file.filename()));
   return NameList(names);
-}
-
-// Images of colours are brought into 256 one way, asked once for all.
-BatchStaging CTextureToolDlg::StageImagesAskingOnce(const std::vector<FolderImage>& images) {
-  BatchStaging result = m_session.StageImages(images);
-  const auto ofColours = [](const BatchStaging::Refused& refused) {
-    return refused.check && refused.check->fit == BitmapFit::needsConversion;
-  };
-  std::vector<FolderImage> toConvert;
-  ImageFacts asked;  // the first image's; with opacity when any has it, so its question is asked
-  for (const BatchStaging::Refused& refused : result.refused) {
-    if (!ofColours(refused)) continue;
-    if (toConvert.empty()) asked = refused.check->facts;
-    asked.hasAlpha = asked.hasAlpha || refused.check->facts.hasAlpha;
-    toConvert.push_back(refused.image);
-  }
-  if (!toConvert.empty() && AskConversion(FromPath(toConvert.front().path.filename()), asked,
-                                          static_cast<int>(toConvert.size()) - 1)) {
-    std::erase_if(result.refused, ofColours);
-    BatchStaging converted = m_session.StageImages(toConvert, m_lastConversion);
-    result.staged.insert(result.staged.end(), converted.staged.begin(), converted.staged.end());
-    result.unchanged.insert(result.unchanged.end(), converted.unchanged.begin(), converted.unchanged.end());
-    for (BatchStaging::Refused& refused : converted.refused) result.refused.push_back(std::move(refused));
-  }
-  return result;
 }
 
 }  // namespace skinloft

@@ -65,14 +65,9 @@ std::vector<std::string> TakeOptions(const std::vector<std::string>& args,
 }
 
 // The row an INDEX argument names; refused unless it is a row of the file.
-int ParseRowIndex(std::string_view text, const TextureTable& table, const std::string& file) {
-  const std::optional<int> row = ParseNumber(text);
-  if (row && *row >= 0 && *row < table.count) return *row;
-  const std::string holds = table.count == 0 ? file + " holds no textures"
-                                             : file + " holds " + std::to_string(table.count) +
-                                                   " textures, numbered 0 to " +
-                                                   std::to_string(table.count - 1);
-  throw Refusal("'" + std::string(text) + "' is not a texture of " + file + ": " + holds + ".");
+int ParseRowIndex(std::string_view text, const TextureSession& session) {
+  if (const std::optional<int> row = session.RowNumbered(text)) return *row;
+  throw Refusal(session.NotARowText(text));
 }
 
 std::string Describe(const TextureEntry& entry, int row) {
@@ -83,9 +78,8 @@ std::string Describe(const TextureEntry& entry, int row) {
 int RunList(Arguments args) {
   RequireCount(args, 1);
   const auto session = OpenZqm(args[0]);
-  const TextureTable& table = session->Textures();
-  for (int k = 0; k < table.count; ++k) {
-    const TextureEntry& row = table.entries[k];
+  for (int k = 0; k < session->Textures().count; ++k) {
+    const TextureEntry& row = session->Row(k);
     std::cout << k << '\t' << row.width << '\t' << row.height << '\t' << row.dataOffset << '\t';
     std::cout.write(row.name.data(), static_cast<std::streamsize>(row.name.size()));
     if (!session->RowLiesInFile(k)) std::cout << "\tpast-end";
@@ -98,11 +92,11 @@ int RunExport(Arguments args) {
   RequireCount(args, 3);
   const std::string& zqmPath = args[0];
   const auto session = OpenZqm(zqmPath);
-  const int row = ParseRowIndex(args[1], session->Textures(), zqmPath);
+  const int row = ParseRowIndex(args[1], *session);
   const std::filesystem::path target = ArgumentPath(args[2]);
   const ExportRefusal refusal = session->Export(row, target);
   if (refusal != ExportRefusal::none) {
-    throw Refusal(ExportRefusalText(refusal, session->Textures().entries[row], ExportFormatFor(target)));
+    throw Refusal(ExportRefusalText(refusal, session->Row(row), ExportFormatFor(target)));
   }
   return kExitSuccess;
 }
@@ -139,19 +133,17 @@ int RunExportAll(Arguments given) {
   std::uint64_t bytes = 0;
   ExportAllOutcome outcome;
   try {
-    outcome = session->ExportAll(folder, format, [&](int row) {
-      lastWritten = session->ExportAllTarget(folder, row, format);
-      std::error_code unknownSize;
-      const std::uintmax_t written = std::filesystem::file_size(lastWritten, unknownSize);
-      if (!unknownSize) bytes += written;
-      progress.Update(row + 1, bytes);
+    outcome = session->ExportAll(folder, format, [&](const ExportedFile& file) {
+      lastWritten = file.path;
+      bytes += file.bytes;
+      progress.Update(file.row + 1, bytes);
     });
   } catch (const CFileException& error) {
     std::cerr << '\n' << kProgram << ": " << error.Text() << '\n' << LastWrittenText(lastWritten) << '\n';
     return kExitFileFailure;
   }
   if (outcome.refusal != ExportRefusal::none) {
-    const std::string why = ExportRefusalText(outcome.refusal, table.entries[outcome.row], format);
+    const std::string why = ExportRefusalText(outcome.refusal, session->Row(outcome.row), format);
     if (lastWritten.empty()) throw Refusal(why + " Nothing was written.");
     std::cerr << '\n' << kProgram << ": " << why << '\n' << LastWrittenText(lastWritten) << '\n';
     return kExitUsage;
@@ -160,7 +152,7 @@ int RunExportAll(Arguments given) {
   std::cout << "Exported " << exported << (exported == 1 ? " texture" : " textures") << " to " << PathText(folder)
             << ".\n";
   for (const int row : outcome.skipped) {
-    std::cerr << kProgram << ": " << Describe(table.entries[row], row)
+    std::cerr << kProgram << ": " << Describe(session->Row(row), row)
               << " lies past the end of the file and was not exported.\n";
   }
   return kExitSuccess;
@@ -214,29 +206,37 @@ int RunCheck(Arguments given) {
   const Conversion conversion = TakeConversionOptions(args);
   RequireCount(args, 3);
   const auto session = OpenZqm(args[0]);
-  const int row = ParseRowIndex(args[1], session->Textures(), args[0]);
-  const TextureEntry& entry = session->Textures().entries[row];
+  const int row = ParseRowIndex(args[1], *session);
+  const TextureEntry& entry = session->Row(row);
   const ImageCheck check = session->CheckBitmap(row, ArgumentPath(args[2]), conversion);
   if (check.fit != BitmapFit::fits) throw Refusal(ImageRefusal(args[2], entry, row, check));
   std::cout << args[2] << " fits " << Describe(entry, row) << " " << HowItFits(check, conversion) << ".\n";
   return kExitSuccess;
 }
 
-// Stages every INDEX=IMAGE, checking each image; all refusals are reported
-// and none is written.
-void StageAll(TextureSession& session, Arguments pairs, const std::string& zqmPath, const Conversion& conversion) {
-  std::set<int> rows;
-  std::vector<std::string> refusals;
+// The INDEX=IMAGE pairs, as given.
+std::vector<NumberedImage> ParsePairs(Arguments pairs) {
+  std::vector<NumberedImage> images;
   for (const std::string& pair : pairs) {
     const std::size_t equals = pair.find('=');
     if (equals == std::string::npos) throw UsageError("'" + pair + "' is not INDEX=IMAGE");
-    const int row = ParseRowIndex(std::string_view(pair).substr(0, equals), session.Textures(), zqmPath);
-    if (!rows.insert(row).second) throw UsageError("texture " + std::to_string(row) + " is given twice");
-    const std::string imagePath = pair.substr(equals + 1);
-    const ImageCheck check = session.Stage(row, ArgumentPath(imagePath), conversion);
-    if (check.fit != BitmapFit::fits) {
-      refusals.push_back(ImageRefusal(imagePath, session.Textures().entries[row], row, check));
-    }
+    images.push_back({pair.substr(0, equals), ArgumentPath(pair.substr(equals + 1))});
+  }
+  return images;
+}
+
+// Stages every INDEX=IMAGE, checking each image; all refusals are reported
+// and none is written.
+void StageAll(TextureSession& session, Arguments pairs, const Conversion& conversion) {
+  const std::vector<NumberedImage> images = ParsePairs(pairs);
+  const NumberedStaging staging = session.StageNumbered(images, conversion);
+  if (staging.kind == NumberedStaging::notARow) throw Refusal(session.NotARowText(staging.number));
+  if (staging.kind == NumberedStaging::givenTwice) {
+    throw UsageError("texture " + std::to_string(staging.row) + " is given twice");
+  }
+  std::vector<std::string> refusals;
+  for (const NumberedStaging::Refused& refused : staging.refused) {
+    refusals.push_back(ImageRefusal(PathText(refused.image), session.Row(refused.row), refused.row, refused.check));
   }
   if (!refusals.empty()) {
     for (std::size_t k = 0; k + 1 < refusals.size(); ++k) std::cerr << kProgram << ": " << refusals[k] << '\n';
@@ -257,15 +257,14 @@ int RunReplace(Arguments given) {
   const auto session = OpenZqm(zqmPath);
   // Said once, before any image is read.
   if (session->IsReadOnly()) throw Refusal(session->ReadOnlyText());
-  StageAll(*session, Arguments(args).subspan(1), zqmPath, conversion);
+  StageAll(*session, Arguments(args).subspan(1), conversion);
 
-  const TextureTable& table = session->Textures();
-  ProgressBar progress("replace", table.count);
+  ProgressBar progress("replace", session->Textures().count);
   std::uint64_t bytes = 0;
   // Nobody is there to ask whether a file changed by another program since
   // it was read should be written all the same: it is not.
   const SaveOutcome outcome = session->Save(ChangedFile::ask, protection, [&](int row) {
-    if (table.entries[row].replace) bytes += ReplacementBytes(table.entries[row]);
+    if (session->IsStaged(row)) bytes += ReplacementBytes(session->Row(row));
     progress.Update(row + 1, bytes);
   });
   if (outcome.kind == SaveOutcome::fileTouched) {

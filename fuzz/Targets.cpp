@@ -74,7 +74,7 @@ void FuzzDirectory(const std::uint8_t* data, std::size_t size) {
   auto table = std::make_unique<TextureTable>();
   TextureEntry marker;
   marker.name = "marker";
-  marker.replace = true;
+  marker.dataOffset = 1;  // no record's data lies there
   table->entries.fill(marker);
 
   if (Load(path, *table)) {
@@ -83,10 +83,13 @@ void FuzzDirectory(const std::uint8_t* data, std::size_t size) {
     // its last read stopped, so only a file that reaches it pins the offset.
     Require(table->count == 0 || size < kZqmHeaderBytes + 39 || table->entries[0].dataOffset == kZqmHeaderBytes + 40,
             "the first texture's data starts at 64");
-    for (int k = 0; k < table->count; ++k) Require(!table->entries[k].replace, "a loaded row is not staged");
+    for (int k = 0; k < table->count; ++k) {
+      Require(table->entries[k].dataOffset != marker.dataOffset, "a loaded row replaces what it held");
+    }
   }
   for (int k = table->count; k < kMaxTextures; ++k) {
-    Require(table->entries[k].replace && table->entries[k].name == "marker", "rows past the count are kept");
+    Require(table->entries[k].dataOffset == marker.dataOffset && table->entries[k].name == "marker",
+            "rows past the count are kept");
   }
   Require(test::ReadFileBytes(path) == AsBytes(data, size), "a load writes nothing");
 }
@@ -102,7 +105,8 @@ void FuzzWriteBack(const std::uint8_t* data, std::size_t size) {
 
   auto table = std::make_unique<TextureTable>();
   if (!Load(zqmPath, *table) || table->count == 0) return;
-  TextureEntry& entry = table->entries[(selector & 0x7F) % table->count];
+  const int row = (selector & 0x7F) % table->count;
+  const TextureEntry& entry = table->entries[row];
 
   BitmapFit fit;
   {
@@ -115,12 +119,10 @@ void FuzzWriteBack(const std::uint8_t* data, std::size_t size) {
   const std::uint64_t rowEnd = entry.dataOffset + rowBytes;
   if (rowEnd > kMaxFuzzFileBytes) return;
 
-  entry.replace = true;
-  entry.replacementPath = bitmapPath;
   const Bytes before = test::ReadFileBytes(zqmPath);
   bool failed = false;
   try {
-    WriteBackReplacements(zqmPath, *table);
+    WriteBackReplacements(zqmPath, *table, {{row, {bitmapPath, {}}}});
   } catch (const CFileException&) {
     // The row may be written up to where the failure stopped it: a save's
     // journal puts it back (tests/CrashInjectionTest.cpp and the session's).
@@ -229,16 +231,15 @@ void FuzzImageImport(const std::uint8_t* data, std::size_t size) {
 
   auto table = std::make_unique<TextureTable>();
   Require(Load(zqmPath, *table) && table->count == 1, "the texture loads");
-  TextureEntry& entry = table->entries[0];
-  entry.conversion = ConversionFrom(data[2]);
+  const TextureEntry& entry = table->entries[0];
+  const Conversion conversion = ConversionFrom(data[2]);
   {
     CFile image(imagePath, CFile::modeRead);
-    if (CheckReplacementImage(image, entry, entry.conversion).fit != BitmapFit::fits) return;
+    if (CheckReplacementImage(image, entry, conversion).fit != BitmapFit::fits) return;
   }
-  entry.replace = true;
-  entry.replacementPath = imagePath;
   const Bytes before = test::ReadFileBytes(zqmPath);
-  WriteBackReplacements(zqmPath, *table);  // a checked image decodes: no failure is expected
+  // A checked image decodes: no failure is expected.
+  WriteBackReplacements(zqmPath, *table, {{0, {imagePath, conversion}}});
 
   // Only the texture's palette and pixels change; kept, the palette stays.
   const Bytes after = test::ReadFileBytes(zqmPath);
@@ -251,7 +252,7 @@ void FuzzImageImport(const std::uint8_t* data, std::size_t size) {
   // Palette images, the 8-bit bitmaps among them (with or without "BM"),
   // bring their own palette.
   const ImageFacts facts = ReadImageFactsOf(imagePath);
-  if (entry.conversion.palette == PaletteChoice::keep && !facts.indexed && !facts.plainBitmap) {
+  if (conversion.palette == PaletteChoice::keep && !facts.indexed && !facts.plainBitmap) {
     Require(after.compare(entry.dataOffset, kPaletteBytes, before, entry.dataOffset, kPaletteBytes) == 0,
             "an image of colours kept in the texture's palette leaves the palette as it was");
   }

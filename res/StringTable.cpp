@@ -166,6 +166,8 @@ constexpr StringResource kStringTable[] = {
     {IDS_EXPORT_SIZE_REFUSED_PNG,
      "The texture %s is %d x %d pixels, a size Skinloft cannot write as a PNG file. "
      "It cannot be exported."},
+    {IDS_NOT_A_ROW, "'%s' is not a texture of %s: %s holds %d textures, numbered 0 to %d."},
+    {IDS_NOT_A_ROW_OF_EMPTY, "'%s' is not a texture of %s: %s holds no textures."},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},

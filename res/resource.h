@@ -153,6 +153,9 @@ inline constexpr unsigned IDS_EXPORT_SKIPPED = 190;           // %s texture name
 inline constexpr unsigned IDS_ZQM_READ_ONLY = 191;            // %s ZQM file
 inline constexpr unsigned IDS_READ_ONLY_TITLE_FMT = 192;      // %s the title
 inline constexpr unsigned IDS_EXPORT_SIZE_REFUSED_PNG = 193;  // %s name, %d width, %d height
+// A row number, as the command line takes rows, that names no row.
+inline constexpr unsigned IDS_NOT_A_ROW = 194;           // %s number, %s file, %s file, %d count, %d last
+inline constexpr unsigned IDS_NOT_A_ROW_OF_EMPTY = 195;  // %s number, %s file, %s file
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).

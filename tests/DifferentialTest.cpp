@@ -238,8 +238,8 @@ const std::vector<OperationsCase>& Cases() {
   return cases;
 }
 
-// A folder holding one case's files: its ZQM file, its bitmaps, and its
-// table with the staged rows filled in.
+// A folder holding one case's files: its ZQM file, its bitmaps, its table
+// and its staged rows.
 struct CaseFiles {
   explicit CaseFiles(const OperationsCase& c) {
     test::WriteFileBytes(zqm(), c.zqm);
@@ -247,11 +247,7 @@ struct CaseFiles {
     for (std::size_t b = 0; b < c.bitmaps.size(); ++b) {
       bitmaps.push_back(dir / ("bitmap" + std::to_string(b) + ".bmp"));
       test::WriteFileBytes(bitmaps.back(), c.bitmaps[b].bytes);
-      if (c.bitmaps[b].stagedRow >= 0) {
-        TextureEntry& row = table->entries[static_cast<std::size_t>(c.bitmaps[b].stagedRow)];
-        row.replace = true;
-        row.replacementPath = bitmaps.back();
-      }
+      if (c.bitmaps[b].stagedRow >= 0) staging[c.bitmaps[b].stagedRow] = {bitmaps.back(), {}};
     }
   }
   std::filesystem::path zqm() const { return dir / "case.zqm"; }
@@ -259,6 +255,7 @@ struct CaseFiles {
   TempDir dir;
   std::unique_ptr<TextureTable> table = std::make_unique<TextureTable>();
   std::vector<std::filesystem::path> bitmaps;
+  Staging staging;
 };
 
 std::string RowTitle(int k, const TextureEntry& entry) {
@@ -396,11 +393,11 @@ struct WriteBackOutcome {
 
 template <typename Operation>
 WriteBackOutcome RunWriteBack(const std::filesystem::path& path, const Bytes& original,
-                              const TextureTable& table, Operation operation) {
+                              const TextureTable& table, const Staging& staging, Operation operation) {
   test::WriteFileBytes(path, original);
   WriteBackOutcome outcome;
   try {
-    operation(path, table);
+    operation(path, table, staging);
   } catch (const CFileException& failure) {
     outcome.cause = failure.m_cause;
     outcome.text = failure.Text();
@@ -409,8 +406,8 @@ WriteBackOutcome RunWriteBack(const std::filesystem::path& path, const Bytes& or
   return outcome;
 }
 
-void RealWriteBack(const std::filesystem::path& path, const TextureTable& table) {
-  WriteBackReplacements(path, table);
+void RealWriteBack(const std::filesystem::path& path, const TextureTable& table, const Staging& staging) {
+  WriteBackReplacements(path, table, staging);
 }
 
 TEST(Differential, WriteBackAgreesWithTheReference) {
@@ -421,9 +418,9 @@ TEST(Differential, WriteBackAgreesWithTheReference) {
     SCOPED_TRACE(c.title);
     CaseFiles files(c);
     const WriteBackOutcome real =
-        RunWriteBack(files.dir / "real.zqm", c.zqm, *files.table, RealWriteBack);
+        RunWriteBack(files.dir / "real.zqm", c.zqm, *files.table, files.staging, RealWriteBack);
     const WriteBackOutcome reference =
-        RunWriteBack(files.dir / "reference.zqm", c.zqm, *files.table, test::ReferenceWriteBack);
+        RunWriteBack(files.dir / "reference.zqm", c.zqm, *files.table, files.staging, test::ReferenceWriteBack);
 
     EXPECT_EQ(real.cause, reference.cause) << real.text << " / " << reference.text;
     EXPECT_EQ(real.text, reference.text);
@@ -447,15 +444,15 @@ TEST(Differential, ExportedTexturesWrittenBackLeaveTheFileUnchanged) {
     test::WriteFileBytes(dir / "textures.zqm", original);
     auto table = std::make_unique<TextureTable>();
     LoadTextureDirectory(dir / "textures.zqm", *table);
+    Staging staging;
     for (int k = 0; k < table->count; ++k) {
-      TextureEntry& row = table->entries[static_cast<std::size_t>(k)];
-      row.replace = true;
-      row.replacementPath = dir / ("export" + std::to_string(k) + ".bmp");
+      const TextureEntry& row = table->entries[static_cast<std::size_t>(k)];
+      staging[k] = {dir / ("export" + std::to_string(k) + ".bmp"), {}};
       CFile source(dir / "textures.zqm", CFile::modeRead);
-      CFile target(row.replacementPath, CFile::modeCreate | CFile::modeWrite);
+      CFile target(staging[k].image, CFile::modeCreate | CFile::modeWrite);
       exportTexture(source, row, target);
     }
-    writeBack(dir / "textures.zqm", *table);
+    writeBack(dir / "textures.zqm", *table, staging);
     return test::ReadFileBytes(dir / "textures.zqm");
   };
   EXPECT_TRUE(roundTrip(ExportTextureBitmap, RealWriteBack) == original);
@@ -471,29 +468,28 @@ TEST(Differential, WriteBackStopsAtAMissingBitmap) {
   auto table = std::make_unique<TextureTable>();
   LoadTextureDirectory(dir / "textures.zqm", *table);
   const BitmapBuilder shapes[] = {TopDown(4, 2), BottomUp(3, 3), BottomUp(5, 2)};
-  for (std::size_t k = 0; k < 3; ++k) {
-    table->entries[k].replace = true;
-    table->entries[k].replacementPath = dir / ("replacement" + std::to_string(k) + ".bmp");
-    test::WriteFileBytes(table->entries[k].replacementPath, files.Bitmap(shapes[k]));
+  Staging staging;
+  for (int k = 0; k < 3; ++k) {
+    staging[k] = {dir / ("replacement" + std::to_string(k) + ".bmp"), {}};
+    test::WriteFileBytes(staging[k].image, files.Bitmap(shapes[k]));
   }
-  const std::filesystem::path missing = table->entries[1].replacementPath;
+  const std::filesystem::path missing = staging[1].image;
 
   // What the file must hold: the first row written, the others as they were.
-  auto firstOnly = std::make_unique<TextureTable>(*table);
-  firstOnly->entries[1].replace = firstOnly->entries[2].replace = false;
+  const Staging firstOnly = {{0, staging[0]}};
   const WriteBackOutcome expected =
-      RunWriteBack(dir / "expected.zqm", original, *firstOnly, test::ReferenceWriteBack);
+      RunWriteBack(dir / "expected.zqm", original, *table, firstOnly, test::ReferenceWriteBack);
   ASSERT_FALSE(expected.cause);
   ASSERT_NE(expected.zqm, original);
 
   std::filesystem::remove(missing);
-  const WriteBackOutcome real = RunWriteBack(dir / "textures.zqm", original, *table, RealWriteBack);
+  const WriteBackOutcome real = RunWriteBack(dir / "textures.zqm", original, *table, staging, RealWriteBack);
   EXPECT_EQ(real.cause, CFileException::fileNotFound);
   EXPECT_EQ(real.text, missing.string() + " was not found.");
   EXPECT_TRUE(real.zqm == expected.zqm);
 
   const WriteBackOutcome reference =
-      RunWriteBack(dir / "reference.zqm", original, *table, test::ReferenceWriteBack);
+      RunWriteBack(dir / "reference.zqm", original, *table, staging, test::ReferenceWriteBack);
   EXPECT_EQ(reference.cause, CFileException::fileNotFound);
   EXPECT_TRUE(reference.zqm == expected.zqm);
 }

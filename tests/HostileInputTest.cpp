@@ -135,9 +135,7 @@ TEST(HostileInput, SizesAtTheEdgesOfThirtyTwoBitsThroughEveryOperation) {
     // Only a texture that loads can be staged; it is staged here even when
     // the check refuses its bitmap, as a bitmap changed after its check is.
     if (!c.loads) continue;
-    table->entries[0].replace = true;
-    table->entries[0].replacementPath = dir / "h.bmp";
-    WriteBackReplacements(dir / "h.zqm", *table);
+    WriteBackReplacements(dir / "h.zqm", *table, {{0, {dir / "h.bmp", {}}}});
     EXPECT_TRUE(test::ReadFileBytes(dir / "h.zqm") ==
                 test::Replaced(zqm, kDataOffset, test::ColourTablePalette() + Bytes("AB").substr(0, c.writtenPixels)));
   }
@@ -180,9 +178,7 @@ TEST(HostileInput, LargeReplacementsAreStreamedIntoTheirTexture) {
     test::BitmapBuilder(kWidth, height).Rows(rows).Length(1078 + rows.size()).WriteTo(dir / "large.bmp");
     auto table = std::make_unique<TextureTable>();
     LoadTextureDirectory(dir / "large.zqm", *table);
-    table->entries[0].replace = true;
-    table->entries[0].replacementPath = dir / "large.bmp";
-    WriteBackReplacements(dir / "large.zqm", *table);
+    WriteBackReplacements(dir / "large.zqm", *table, {{0, {dir / "large.bmp", {}}}});
 
     Bytes expectedPixels = rows;
     expectedPixels.resize(pixels, rows.back());
@@ -220,9 +216,7 @@ TEST(HostileInput, DirectoriesLongerThanTheirFileOrPointingBackwards) {
   // Its write-back puts the palette at the data offset the directory gave,
   // past the end: the file grows, the gap reading as zeros.
   test::BitmapBuilder(0, 0).WriteTo(dir / "empty.bmp");
-  table->entries[254].replace = true;
-  table->entries[254].replacementPath = dir / "empty.bmp";
-  WriteBackReplacements(dir / "bare.zqm", *table);
+  WriteBackReplacements(dir / "bare.zqm", *table, {{254, {dir / "empty.bmp", {}}}});
   EXPECT_TRUE(test::ReadFileBytes(dir / "bare.zqm") == test::Replaced(bare, last.dataOffset, test::ColourTablePalette()));
 
   // -812 x 1: the skip of -39 bytes lands on the record's own start, so
@@ -265,7 +259,7 @@ TEST(HostileInput, ImagesClaimingHugeSizesAreRefusedBeforeDecoding) {
   const auto png = dir / "huge.png";
   test::WriteFileBytes(png, PngClaiming(65535, 65535));
   TextureEntry entry;
-  entry.conversion.palette = PaletteChoice::keep;
+  const Conversion keep{PaletteChoice::keep, false, -1};
   struct Case {
     std::int32_t width, height;
     BitmapFit fit;
@@ -274,7 +268,7 @@ TEST(HostileInput, ImagesClaimingHugeSizesAreRefusedBeforeDecoding) {
     entry.width = c.width;
     entry.height = c.height;
     CFile image(png, CFile::modeRead);
-    EXPECT_EQ(CheckReplacementImage(image, entry, entry.conversion).fit, c.fit) << c.width;
+    EXPECT_EQ(CheckReplacementImage(image, entry, keep).fit, c.fit) << c.width;
   }
 }
 

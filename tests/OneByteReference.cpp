@@ -34,8 +34,8 @@ std::int32_t WrappingProduct(std::int32_t a, std::int32_t b) {
 
 std::int64_t Stride(std::int32_t width) { return (std::int64_t{width} + 3) & ~std::int64_t{3}; }
 
-void WriteBackRow(const std::filesystem::path& zqmPath, const TextureEntry& e) {
-  CFile bitmap(e.replacementPath, CFile::modeRead);
+void WriteBackRow(const std::filesystem::path& zqmPath, const TextureEntry& e, const std::filesystem::path& image) {
+  CFile bitmap(image, CFile::modeRead);
   CFile zqm(zqmPath, CFile::modeWrite);
 
   const auto bfOffBits = static_cast<std::int32_t>(ReadLE(bitmap, 10, 4));
@@ -195,10 +195,10 @@ BitmapFit ReferenceCheck(CFile& bitmap, const TextureEntry& entry) {
   return BitmapFit::fits;
 }
 
-void ReferenceWriteBack(const std::filesystem::path& path, const TextureTable& table) {
+void ReferenceWriteBack(const std::filesystem::path& path, const TextureTable& table, const Staging& staging) {
   for (std::int32_t i = 0; i < table.count; ++i) {
-    if (table.entries[static_cast<std::size_t>(i)].replace) {
-      WriteBackRow(path, table.entries[static_cast<std::size_t>(i)]);
+    if (const auto staged = staging.find(i); staged != staging.end()) {
+      WriteBackRow(path, table.entries[static_cast<std::size_t>(i)], staged->second.image);
     }
   }
 }

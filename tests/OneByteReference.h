@@ -9,6 +9,7 @@
 
 #include "format/TextureDirectory.h"
 #include "texture/PreviewRaster.h"
+#include "texture/Replacement.h"
 #include "texture/ReplacementCheck.h"
 
 namespace skinloft {
@@ -30,6 +31,6 @@ BitmapFit ReferenceCheck(CFile& bitmap, const TextureEntry& entry);
 
 // Writes every staged row of rows 0 to count - 1 into the ZQM file at path.
 // Failures leave as the CFileException the file object raised.
-void ReferenceWriteBack(const std::filesystem::path& path, const TextureTable& table);
+void ReferenceWriteBack(const std::filesystem::path& path, const TextureTable& table, const Staging& staging);
 
 }  // namespace skinloft::test

@@ -390,9 +390,7 @@ WriteBackResult WriteBack(std::int32_t width, std::int32_t height, const Bytes& 
   test::WriteFileBytes(dir / "r.bmp", bitmap);
   auto table = std::make_unique<TextureTable>();
   LoadTextureDirectory(dir / "w.zqm", *table);
-  table->entries[0].replace = true;
-  table->entries[0].replacementPath = dir / "r.bmp";
-  WriteBackReplacements(dir / "w.zqm", *table);
+  WriteBackReplacements(dir / "w.zqm", *table, {{0, {dir / "r.bmp", {}}}});
   const Bytes zqm = test::ReadFileBytes(dir / "w.zqm");
   return {zqm.substr(64, 768), zqm.substr(64 + 768, width * height)};
 }
@@ -536,9 +534,7 @@ TEST(WriteBack, RowsFarPastTheEndOfTheBitmapAreHeldPixelsAndNeverSought) {
     CFile bitmap(dir / "far.bmp", CFile::modeRead);
     ASSERT_EQ(CheckReplacementBitmap(bitmap, table->entries[0]), BitmapFit::endsEarly);
   }
-  table->entries[0].replace = true;
-  table->entries[0].replacementPath = dir / "far.bmp";
-  WriteBackReplacements(dir / "far.zqm", *table);
+  WriteBackReplacements(dir / "far.zqm", *table, {{0, {dir / "far.bmp", {}}}});
   const Bytes written = test::ReadFileBytes(dir / "far.zqm");
   EXPECT_EQ(written.substr(64, 768), test::ColourTablePalette());
   EXPECT_EQ(written.substr(64 + 768, kWidth), Bytes(kWidth, '\0'));
@@ -550,7 +546,7 @@ TEST(WriteBack, TellsEachRowAndOpensNothingWhenNothingIsStaged) {
   auto table = std::make_unique<TextureTable>();
   table->count = 3;
   std::vector<int> done;
-  WriteBackReplacements(dir / "never-opened.zqm", *table, [&done](int row) { done.push_back(row); });
+  WriteBackReplacements(dir / "never-opened.zqm", *table, {}, [&done](int row) { done.push_back(row); });
   EXPECT_EQ(done, (std::vector<int>{0, 1, 2}));
   EXPECT_FALSE(std::filesystem::exists(dir / "never-opened.zqm"));
 }

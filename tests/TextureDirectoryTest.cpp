@@ -117,8 +117,6 @@ void ExpectRow(const TextureEntry& entry, const Row& row, const std::string& whe
   EXPECT_EQ(entry.height, row.height) << where;
   EXPECT_EQ(entry.name, row.name) << where;
   EXPECT_EQ(entry.dataOffset, row.dataOffset) << where;
-  EXPECT_FALSE(entry.replace) << where;
-  EXPECT_TRUE(entry.replacementPath.empty()) << where;
 }
 
 TextureEntry MarkerRow() {
@@ -126,15 +124,12 @@ TextureEntry MarkerRow() {
   marker.name = "from an earlier file";
   marker.width = 99;
   marker.height = 98;
-  marker.replace = true;
-  marker.replacementPath = "/earlier/staged.bmp";
   marker.dataOffset = 12345;
   return marker;
 }
 
 bool SameRow(const TextureEntry& a, const TextureEntry& b) {
-  return a.name == b.name && a.width == b.width && a.height == b.height && a.replace == b.replace &&
-         a.replacementPath == b.replacementPath && a.dataOffset == b.dataOffset;
+  return a.name == b.name && a.width == b.width && a.height == b.height && a.dataOffset == b.dataOffset;
 }
 
 TEST(TextureDirectory, LoadsEachCaseOfTheTable) {
@@ -156,7 +151,7 @@ TEST(TextureDirectory, LoadsEachCaseOfTheTable) {
   }
 }
 
-TEST(TextureDirectory, ALoadClearsTheStagingOfTheRowsItFillsOnly) {
+TEST(TextureDirectory, ALoadReplacesTheRowsItFillsOnly) {
   TempDir dir;
   std::vector<Record> ten(10, Record{1, 1, "t"});
   test::WriteFileBytes(dir / "ten.zqm", Zqm(10, ten));
@@ -165,18 +160,15 @@ TEST(TextureDirectory, ALoadClearsTheStagingOfTheRowsItFillsOnly) {
 
   auto table = std::make_unique<TextureTable>();
   LoadTextureDirectory(dir / "ten.zqm", *table);
-  table->entries[7].replace = true;
-  table->entries[7].replacementPath = "/edits/seven.bmp";
+  table->entries[7] = MarkerRow();
 
   LoadTextureDirectory(dir / "five.zqm", *table);
   EXPECT_EQ(table->count, 5);
-  EXPECT_TRUE(table->entries[7].replace);
-  EXPECT_EQ(table->entries[7].replacementPath, "/edits/seven.bmp");
+  EXPECT_TRUE(SameRow(table->entries[7], MarkerRow()));
 
   LoadTextureDirectory(dir / "eight.zqm", *table);
   EXPECT_EQ(table->count, 8);
-  EXPECT_FALSE(table->entries[7].replace);
-  EXPECT_TRUE(table->entries[7].replacementPath.empty());
+  EXPECT_EQ(table->entries[7].name, "t");
 }
 
 TEST(TextureDirectory, AFailedLoadLeavesNoRowOfTheEarlierFileCounted) {
@@ -187,8 +179,7 @@ TEST(TextureDirectory, AFailedLoadLeavesNoRowOfTheEarlierFileCounted) {
 
   auto table = std::make_unique<TextureTable>();
   LoadTextureDirectory(dir / "good.zqm", *table);
-  table->entries[2].replace = true;
-  table->entries[2].replacementPath = "/edits/c.bmp";
+  table->entries[3] = MarkerRow();
   const auto before = std::make_unique<TextureTable>(*table);
 
   try {

@@ -143,7 +143,8 @@ TEST_F(Session, AFailedOpenChangesNothing) {
     EXPECT_EQ(m_session.Path(), zqm);
     EXPECT_EQ(m_session.Textures().count, 3);
     EXPECT_EQ(m_session.Current(), 2);
-    EXPECT_EQ(m_session.Textures().entries[2].replacementPath, m_dir / "c.bmp");
+    ASSERT_TRUE(m_session.IsStaged(2));
+    EXPECT_EQ(m_session.Staged(2)->image, m_dir / "c.bmp");
     EXPECT_EQ(m_session.UnsavedCount(), 1);
   }
   EXPECT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
@@ -348,6 +349,12 @@ TEST_F(Session, TheUnsavedCountIsWhatClosingWouldLose) {
   EXPECT_EQ(m_session.UnsavedCount(), 1);
   m_session.ClearStaging(0);  // nothing is lost by dropping a staging
   EXPECT_EQ(m_session.UnsavedCount(), 0);
+
+  // Opening a file starts with nothing staged, the same file too.
+  m_session.Stage(2, m_dir / "a.bmp");
+  m_session.Open(m_dir / "t.zqm");
+  EXPECT_EQ(m_session.UnsavedCount(), 0);
+  EXPECT_FALSE(m_session.IsStaged(2));
   m_session.Stage(0, m_dir / "a.bmp");
   EXPECT_EQ(m_session.UnsavedCount(), 1);
   EXPECT_EQ(m_session.Stage(1, m_dir / "a.bmp").fit, BitmapFit::wrongSizeOrDepth);  // refused: no change
@@ -383,8 +390,8 @@ TEST_F(Session, ASaveEndsTheStagingOfTheRowsItWrote) {
   const SaveOutcome first = m_session.Save(ChangedFile::ask);
   ASSERT_EQ(first.kind, SaveOutcome::saved);
   EXPECT_EQ(first.savedRows, std::vector<int>{0});
-  EXPECT_FALSE(m_session.Textures().entries[0].replace);
-  EXPECT_TRUE(m_session.Textures().entries[0].replacementPath.empty());
+  EXPECT_FALSE(m_session.IsStaged(0));
+  EXPECT_EQ(m_session.Staged(0), nullptr);
   EXPECT_EQ(m_session.StagedCount(), 0);
 
   // The same file, edited for another texture of the same size.

@@ -40,29 +40,11 @@ inline constexpr std::uint64_t kPaletteBytes = 768;
 inline constexpr std::uint64_t kZqmHeaderBytes = 24;
 inline constexpr std::uint64_t kCountOffset = 16;
 
-// How Save brings a staged image whose pixels are colours, not palette
-// indices, into the texture's 256 colours.
-enum class PaletteChoice {
-  none,     // not chosen: such an image is refused
-  keep,     // each pixel becomes the nearest entry of the texture's palette
-  makeNew,  // a new palette of at most 256 colours is made for the image
-};
-struct Conversion {
-  PaletteChoice palette = PaletteChoice::none;
-  bool dither = false;  // Floyd-Steinberg error diffusion
-  // 0 to 255: pixels under 50% opacity take this index and no other pixel
-  // does; -1: opacity is ignored.
-  int transparentIndex = -1;
-  friend bool operator==(const Conversion&, const Conversion&) = default;
-};
-
+// One texture as the directory describes it.
 struct TextureEntry {
   std::string name;  // bytes as stored, never converted
   std::int32_t width = 0;
   std::int32_t height = 0;
-  bool replace = false;  // a replacement image is staged for this texture
-  std::filesystem::path replacementPath;
-  Conversion conversion;  // for a staged image that is not indexed
   std::uint64_t dataOffset = 0;  // file offset of the palette
 };
 
@@ -72,8 +54,8 @@ struct TextureTable {
 };
 
 // Reads the directory of the ZQM file at path into table. On success count
-// and rows 0 to count - 1 describe the file, their staging cleared; rows at or
-// past count keep what they held. On failure (CFileException) count is 0 and
+// and rows 0 to count - 1 describe the file; rows at or past count keep what
+// they held. On failure (CFileException) count is 0 and
 // every row is as it was, so no row can describe a file other than the one
 // that was loaded last.
 void LoadTextureDirectory(const std::filesystem::path& path, TextureTable& table);
@@ -87,7 +69,7 @@ std::string NameAsUtf8(std::string_view name);
 
 // True when both tables describe the same textures in the same places: the
 // same count, and rows 0 to count - 1 with the same names, sizes and data
-// offsets. Staging is not compared.
+// offsets.
 bool SameDirectory(const TextureTable& a, const TextureTable& b);
 
 }  // namespace skinloft

@@ -1,10 +1,13 @@
 #include "session/TextureSession.h"
 
 #include <algorithm>
-#include <map>
+#include <charconv>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "resource.h"
@@ -12,72 +15,6 @@
 
 namespace skinloft {
 namespace {
-
-// The staged bitmaps of one Save, each held from its check through its
-// write. A bitmap staged for several rows, under any spelling, is opened
-// once: a second open is refused as a sharing violation, and only then are
-// the held ones compared with it, so that many bitmaps cost one open each.
-class HeldBitmaps {
- public:
-  HeldBitmap& For(const TextureEntry& entry) {
-    const auto known = m_byRow.find(&entry);
-    if (known != m_byRow.end()) return *known->second;
-    HeldBitmap& held = Open(entry.replacementPath);
-    m_byRow.emplace(&entry, &held);
-    return held;
-  }
-
- private:
-  HeldBitmap& Open(const std::filesystem::path& path) {
-    try {
-      m_bitmaps.push_back(std::make_unique<HeldBitmap>(path));
-      return *m_bitmaps.back();
-    } catch (const CFileException& error) {
-      if (error.m_cause != CFileException::sharingViolation) throw;
-      for (const auto& held : m_bitmaps) {
-        if (IsSameFile(held->file.GetFilePath(), path)) return *held;
-      }
-      throw;
-    }
-  }
-
-  std::vector<std::unique_ptr<HeldBitmap>> m_bitmaps;
-  std::map<const TextureEntry*, HeldBitmap*> m_byRow;
-};
-
-static_assert(kMaxTextures <= kMaxJournalRegions, "a journal holds a region for every row");
-
-// What writing back the table's staged rows overwrites, row by row in the
-// order they are written: each staged row's data offset and the bytes of
-// its replacement.
-std::vector<JournalRegion> StagedRegions(const TextureTable& table) {
-  std::vector<JournalRegion> regions;
-  const int count = std::clamp(table.count, 0, kMaxTextures);
-  for (int row = 0; row < count; ++row) {
-    const TextureEntry& entry = table.entries[row];
-    if (entry.replace) regions.push_back({entry.dataOffset, ReplacementBytes(entry)});
-  }
-  return regions;
-}
-
-SaveOutcome Refused(SaveOutcome::Kind kind, int row = -1, ImageCheck check = {}) {
-  SaveOutcome outcome;
-  outcome.kind = kind;
-  outcome.row = row;
-  outcome.check = std::move(check);
-  return outcome;
-}
-
-// Runs step; a CFileException it raises carries note on its way out.
-template <typename Step>
-auto WithNote(const std::string& note, Step step) {
-  try {
-    return step();
-  } catch (CFileException& error) {
-    error.SetNote(note);
-    throw;
-  }
-}
 
 // Whether the user may write the file as well as read it. When neither is
 // possible, raises the failure to open it for reading, which names it.
@@ -90,18 +27,6 @@ bool OpensForWriting(const std::filesystem::path& path) {
   }
   CFile probe(path, CFile::modeRead);
   return false;
-}
-
-// The file's status as it is once closed (Windows settles a file's last
-// write time only when the handle that wrote it is closed). One that cannot
-// be read is unknown and matches no status, so the next Save asks.
-CFileStatus StatusNow(const std::filesystem::path& path) noexcept {
-  try {
-    CFile file(path, CFile::modeRead);
-    return file.GetStatus();
-  } catch (...) {
-    return CFileStatus{~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}, -1};
-  }
 }
 
 }  // namespace
@@ -142,7 +67,7 @@ OpenOutcome TextureSession::Open(const std::filesystem::path& path) {
   m_seen = seen;
   m_openedBytes = seen.m_size;
   m_current = 0;
-  m_checked.fill({});
+  m_staging.clear();
   return outcome;
 }
 
@@ -178,8 +103,22 @@ std::string OpenOutcomeText(const std::filesystem::path& path, const OpenOutcome
   return text;
 }
 
+std::optional<int> TextureSession::RowNumbered(std::string_view number) const {
+  int row = -1;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), row);
+  if (error != std::errc() || end != number.data() + number.size() || !HoldsRow(row)) return std::nullopt;
+  return row;
+}
+
+std::string TextureSession::NotARowText(std::string_view number) const {
+  const std::string file = PathText(m_path);
+  if (m_textures.count == 0) return FormatResourceString(IDS_NOT_A_ROW_OF_EMPTY, {number, file, file});
+  return FormatResourceString(IDS_NOT_A_ROW, {number, file, file, std::to_string(m_textures.count),
+                                              std::to_string(m_textures.count - 1)});
+}
+
 void TextureSession::Select(int row) {
-  HeldRow(row);
+  Row(row);
   m_current = row;
 }
 
@@ -192,15 +131,15 @@ ImageCheck TextureSession::ReadOnlyRefusal() const {
   return check;
 }
 
-bool TextureSession::RowLiesInFile(int row) const { return LiesWithinFile(HeldRow(row), m_openedBytes); }
+bool TextureSession::RowLiesInFile(int row) const { return LiesWithinFile(Row(row), m_openedBytes); }
 
-const TextureEntry& TextureSession::HeldRow(int row) const {
+const TextureEntry& TextureSession::Row(int row) const {
   if (!HoldsRow(row)) throw std::out_of_range("not a row of the open ZQM file");
   return m_textures.entries[static_cast<std::size_t>(row)];
 }
 
 PreviewRaster TextureSession::ReadPreview(int row, RasterRect visible, std::int32_t step) const {
-  const TextureEntry& entry = HeldRow(row);
+  const TextureEntry& entry = Row(row);
   CFile file(m_path, CFile::modeRead);
   PreviewRaster raster = ReadPreviewRaster(file, entry.width, entry.height, entry.dataOffset, visible, step);
   file.Close();
@@ -208,26 +147,37 @@ PreviewRaster TextureSession::ReadPreview(int row, RasterRect visible, std::int3
 }
 
 std::unique_ptr<StagedPicture> TextureSession::StagedPictureOf(int row, ImageCheck& check) const {
-  const TextureEntry& entry = HeldRow(row);
+  const TextureEntry& entry = Row(row);
   check = {};
-  if (!entry.replace) return nullptr;
+  const Replacement* staged = Staged(row);
+  if (staged == nullptr) return nullptr;
   // Checked as Save checks it: an image changed since it was staged may no
   // longer fit, and the write-back's rules are only for one that does.
   {
-    CFile image(entry.replacementPath, CFile::modeRead);
-    check = CheckReplacementImage(image, entry, entry.conversion, ImageBody::decodedBefore);
+    CFile image(staged->image, CFile::modeRead);
+    check = CheckReplacementImage(image, entry, staged->conversion, ImageBody::decodedBefore);
     image.Close();
   }
   if (check.fit != BitmapFit::fits) return nullptr;
-  return std::make_unique<StagedPicture>(m_path, entry);
+  return std::make_unique<StagedPicture>(m_path, entry, *staged);
+}
+
+const Replacement* TextureSession::Staged(int row) const {
+  Row(row);
+  const auto staged = m_staging.find(row);
+  return staged == m_staging.end() ? nullptr : &staged->second.replacement;
 }
 
 bool TextureSession::IsStagedImage(const std::filesystem::path& path) const {
-  for (int row = 0; row < m_textures.count; ++row) {
-    const TextureEntry& entry = m_textures.entries[row];
-    if (entry.replace && IsSameFile(entry.replacementPath, path)) return true;
-  }
-  return false;
+  return std::ranges::any_of(m_staging, [&path](const auto& staged) {
+    return IsSameFile(staged.second.replacement.image, path);
+  });
+}
+
+ExportRefusal TextureSession::CheckExportable(int row, ExportFormat format) const {
+  if (!FitsExportFormat(Row(row), format)) return ExportRefusal::sizeNotDescribable;
+  if (!RowLiesInFile(row)) return ExportRefusal::dataPastEnd;
+  return ExportRefusal::none;
 }
 
 ExportRefusal TextureSession::Export(int row, const std::filesystem::path& target,
@@ -237,7 +187,13 @@ ExportRefusal TextureSession::Export(int row, const std::filesystem::path& targe
 
 ExportRefusal TextureSession::Export(int row, const std::filesystem::path& target, ExportFormat format,
                                      unsigned targetFlags) const {
-  const TextureEntry& entry = HeldRow(row);
+  std::uint64_t written = 0;
+  return Export(row, target, format, targetFlags, written);
+}
+
+ExportRefusal TextureSession::Export(int row, const std::filesystem::path& target, ExportFormat format,
+                                     unsigned targetFlags, std::uint64_t& written) const {
+  const TextureEntry& entry = Row(row);
   const ExportRefusal refusal = CheckExport(entry, m_path, target, format);
   if (refusal != ExportRefusal::none) return refusal;
   if (IsStagedImage(target)) return ExportRefusal::targetIsStaged;
@@ -250,116 +206,17 @@ ExportRefusal TextureSession::Export(int row, const std::filesystem::path& targe
   } else {
     ExportTextureBitmap(zqm, entry, bitmap);
   }
+  written = bitmap.GetLength();
   bitmap.Close();
   zqm.Close();
   return ExportRefusal::none;
-}
-
-ExportAllOutcome TextureSession::ExportAll(const std::filesystem::path& folder, ExportFormat format,
-                                           const RowDoneCallback& onRowDone) const {
-  // Refused before the first file is written, not halfway.
-  for (int row = 0; row < m_textures.count; ++row) {
-    const TextureEntry& entry = m_textures.entries[row];
-    if (!RowLiesInFile(row)) continue;
-    if (!FitsExportFormat(entry, format)) {
-      return {ExportRefusal::sizeNotDescribable, row, {}};
-    }
-    if (IsStagedImage(ExportAllTarget(folder, row, format))) return {ExportRefusal::targetIsStaged, row, {}};
-  }
-  CreateFolders(folder);
-  // The textures a damaged file still holds are worth having: the others
-  // are left out, not the whole export.
-  ExportAllOutcome outcome;
-  for (int row = 0; row < m_textures.count; ++row) {
-    const ExportRefusal refusal = RowLiesInFile(row)
-                                      ? Export(row, ExportAllTarget(folder, row, format), format, CFile::modeNoFollow)
-                                      : ExportRefusal::dataPastEnd;
-    if (refusal == ExportRefusal::dataPastEnd) {
-      outcome.skipped.push_back(row);
-      continue;
-    }
-    if (refusal != ExportRefusal::none) return {refusal, row, std::move(outcome.skipped)};
-    if (onRowDone) onRowDone(row);
-  }
-  return outcome;
-}
-
-std::filesystem::path TextureSession::ExportAllTarget(const std::filesystem::path& folder, int row,
-                                                      ExportFormat format) const {
-  return folder / ExportFileName(row, HeldRow(row).name, format);
-}
-
-RowImages TextureSession::FindRowImages(const std::filesystem::path& folder) const {
-  RowImages found;
-  std::vector<std::filesystem::file_time_type> changed;
-  for (const std::filesystem::path& name : FilesInFolder(folder)) {
-    // Export all's names are ASCII; any other name (one that is not even
-    // text in the system's encoding included) is not one of them.
-    const auto& native = name.native();
-    const bool ascii = std::ranges::none_of(native, [](auto c) { return static_cast<unsigned>(c) > 0x7F; });
-    const std::optional<int> row =
-        ascii ? RowNamedBy(std::string(native.begin(), native.end()), m_textures) : std::nullopt;
-    if (!row) {
-      if (ExportFormatNamedBy(name)) found.ignored.push_back(name);
-      continue;
-    }
-    std::error_code unknownTime;
-    const auto time = std::filesystem::last_write_time(folder / name, unknownTime);
-    const auto same = std::ranges::find(found.images, *row, &FolderImage::row);
-    if (same == found.images.end()) {
-      found.images.push_back({*row, folder / name});
-      changed.push_back(time);
-      continue;
-    }
-    auto& sameTime = changed[static_cast<std::size_t>(same - found.images.begin())];
-    // Of two changed at once (a file system that keeps whole seconds), the
-    // name that sorts last: a .png before a .bmp, as editors save.
-    if (time > sameTime || (time == sameTime && name > same->path.filename())) {
-      found.passedOver.push_back({same->path, folder / name});
-      *same = {*row, folder / name};
-      sameTime = time;
-    } else {
-      found.passedOver.push_back({folder / name, same->path});
-    }
-  }
-  std::ranges::sort(found.images, {}, &FolderImage::row);
-  std::ranges::sort(found.passedOver, {}, &RowImages::PassedOver::image);
-  std::ranges::sort(found.ignored);
-  return found;
-}
-
-BatchStaging TextureSession::StageImages(const std::vector<FolderImage>& images, const Conversion& conversion) {
-  BatchStaging result;
-  for (const FolderImage& image : images) {
-    const TextureEntry& entry = HeldRow(image.row);
-    try {
-      CFileStatus checked;
-      ImageCheck check = CheckForStaging(image.row, image.path, conversion, checked);
-      if (check.fit == BitmapFit::fits && WouldChangeNothing(image.row, image.path, conversion)) {
-        // The folder's word for the row is "as it is": an earlier staging
-        // of the row would contradict the report.
-        ClearStaging(image.row);
-        result.unchanged.push_back(image);
-      } else if (check.fit == BitmapFit::fits) {
-        CommitStaging(image.row, image.path, conversion, checked);
-        result.staged.push_back(image.row);
-      } else {
-        std::string text = ImageCheckText(check, entry);
-        result.refused.push_back({image, std::move(check), std::move(text)});
-      }
-    } catch (const CFileException& failure) {
-      // One image that cannot be read does not keep the others from their rows.
-      result.refused.push_back({image, std::nullopt, failure.Text()});
-    }
-  }
-  return result;
 }
 
 // Checks the image at path for the row; unchangedStatus is the file's
 // status when no other program wrote it during the check, none otherwise.
 ImageCheck TextureSession::CheckImageFile(int row, const std::filesystem::path& image,
                                           const Conversion& conversion, CFileStatus& unchangedStatus) const {
-  const TextureEntry& entry = HeldRow(row);
+  const TextureEntry& entry = Row(row);
   unchangedStatus = {};
   // Staged, it could not be saved: Save writes no row past the file's end.
   if (!RowLiesInFile(row)) {
@@ -377,7 +234,7 @@ ImageCheck TextureSession::CheckImageFile(int row, const std::filesystem::path& 
 
 ImageCheck TextureSession::CheckForStaging(int row, const std::filesystem::path& image,
                                            const Conversion& conversion, CFileStatus& unchangedStatus) const {
-  HeldRow(row);
+  Row(row);
   if (!m_readOnly) return CheckImageFile(row, image, conversion, unchangedStatus);
   unchangedStatus = {};
   return ReadOnlyRefusal();
@@ -400,12 +257,7 @@ ImageCheck TextureSession::Stage(int row, const std::filesystem::path& image, co
 // during the check, the file is not known to decode, and Save decodes it.
 void TextureSession::CommitStaging(int row, const std::filesystem::path& image, const Conversion& conversion,
                                    const CFileStatus& checked) {
-  const auto at = static_cast<std::size_t>(row);
-  TextureEntry& entry = m_textures.entries[at];
-  entry.replace = true;
-  entry.replacementPath = image;
-  entry.conversion = conversion;
-  m_checked[at] = checked;
+  m_staging[row] = {{image, conversion}, checked};
 }
 
 // Made as the staged view is: by the write-back's own rules, so that what is
@@ -413,12 +265,8 @@ void TextureSession::CommitStaging(int row, const std::filesystem::path& image, 
 // ZQM file held by another program) stages the image, as before there was one.
 bool TextureSession::WouldChangeNothing(int row, const std::filesystem::path& image,
                                         const Conversion& conversion) const {
-  TextureEntry candidate = HeldRow(row);
-  candidate.replace = true;
-  candidate.replacementPath = image;
-  candidate.conversion = conversion;
   try {
-    StagedPicture picture(m_path, candidate);
+    StagedPicture picture(m_path, Row(row), {image, conversion});
     return picture.EqualsTextureIn(m_path);
   } catch (const CFileException&) {
     return false;
@@ -426,164 +274,50 @@ bool TextureSession::WouldChangeNothing(int row, const std::filesystem::path& im
 }
 
 void TextureSession::ClearStaging(int row) {
-  HeldRow(row);
-  TextureEntry& entry = m_textures.entries[static_cast<std::size_t>(row)];
-  entry.replace = false;
-  entry.replacementPath.clear();
-  entry.conversion = {};
-  m_checked[static_cast<std::size_t>(row)] = {};
-}
-
-int TextureSession::StagedCount() const {
-  int staged = 0;
-  for (int row = 0; row < m_textures.count; ++row) staged += m_textures.entries[row].replace ? 1 : 0;
-  return staged;
-}
-
-// A Save ends the staging of what it wrote: every row still staged is work
-// closing would lose.
-int TextureSession::UnsavedCount() const { return StagedCount(); }
-
-int TextureSession::StagedRowPastEnd(std::uint64_t fileBytes) const {
-  for (int row = 0; row < m_textures.count; ++row) {
-    const TextureEntry& entry = m_textures.entries[row];
-    if (entry.replace && !LiesWithinFile(entry, fileBytes)) return row;
-  }
-  return -1;
+  Row(row);
+  m_staging.erase(row);
 }
 
 SaveOutcome TextureSession::Save(ChangedFile changed, Protection protection, const RowDoneCallback& onRowDone) {
-  if (m_readOnly) return Refused(SaveOutcome::readOnly);
-  if (StagedCount() == 0) return Refused(SaveOutcome::nothingStaged);
-
-  const std::string nothingSaved = LoadResourceString(IDS_NOTHING_SAVED);
-  // A save by another instance, cut short since this one opened the file,
-  // is put back before anything else: its journal is the only record of
-  // what the file held.
-  const Recovery recovery = WithNote(nothingSaved, [&] { return RecoverInterruptedSave(m_path); });
-  if (recovery == Recovery::journalOfAnotherFile) return Refused(SaveOutcome::journalOfAnotherFile);
-  CFile zqm;
-  auto onDisk = std::make_unique<TextureTable>();
-  WithNote(nothingSaved, [&] {
-    zqm.Open(m_path, CFile::modeReadWrite);
-    LoadTextureDirectory(zqm, *onDisk);
-  });
-  if (!SameDirectory(*onDisk, m_textures)) return Refused(SaveOutcome::fileChanged);
-  const int pastEnd = WithNote(nothingSaved, [&] { return StagedRowPastEnd(zqm.GetLength()); });
-  if (pastEnd >= 0) return Refused(SaveOutcome::rowPastEnd, pastEnd);
-
-  HeldBitmaps bitmaps;
-  for (int row = 0; row < m_textures.count; ++row) {
-    const TextureEntry& entry = m_textures.entries[row];
-    if (!entry.replace) continue;
-    ImageCheck check = WithNote(FormatResourceString(IDS_SAVE_BITMAP_UNREADABLE, {NameAsUtf8(entry.name)}), [&] {
-      HeldBitmap& held = bitmaps.For(entry);
-      const ImageBody body = held.opened == m_checked[static_cast<std::size_t>(row)] ? ImageBody::decodedBefore
-                                                                                     : ImageBody::decode;
-      return CheckReplacementImage(held.file, entry, entry.conversion, body);
-    });
-    if (check.fit != BitmapFit::fits) return Refused(SaveOutcome::bitmapRefused, row, std::move(check));
+  if (m_readOnly) return RefusedSave(SaveOutcome::readOnly);
+  if (m_staging.empty()) return RefusedSave(SaveOutcome::nothingStaged);
+  SaveResult result = SaveTransaction(m_path, m_textures, m_staging).Run(changed, protection, m_seen, onRowDone);
+  if (result.fileAfter) m_seen = *result.fileAfter;
+  if (result.failure) RaiseSaveFailure(*result.failure);
+  // The rows are in the file: staged again they would be written again,
+  // from images the user may since have reused for other textures.
+  if (result.outcome.kind == SaveOutcome::saved) {
+    for (const int row : result.outcome.savedRows) m_staging.erase(row);
   }
-  const bool touched = WithNote(nothingSaved, [&] { return zqm.GetStatus() != m_seen; });
-  if (changed == ChangedFile::ask && touched) return Refused(SaveOutcome::fileTouched);
-
-  // Made before the first write: nothing may fail once the save stands.
-  SaveOutcome saved;
-  saved.savedRows.reserve(static_cast<std::size_t>(StagedCount()));
-  std::optional<SaveJournal> journal;
-  if (protection == Protection::journal) {
-    journal = WithNote(nothingSaved, [&] { return SaveJournal::Begin(zqm, StagedRegions(m_textures)); });
-    if (!journal) return Refused(SaveOutcome::noPlaceForJournal);
-  }
-  try {
-    WriteRows(zqm, journal, [&bitmaps](const TextureEntry& entry) -> HeldBitmap& { return bitmaps.For(entry); },
-              onRowDone);
-  } catch (...) {
-    TakeWrittenStateAsSeen(zqm);
-    throw;
-  }
-  TakeWrittenStateAsSeen(zqm);
-  EndStaging(saved);
-  return saved;
+  return std::move(result.outcome);
 }
 
-// The rows are in the file: staged again they would be written again, from
-// images the user may since have reused for other textures.
-void TextureSession::EndStaging(SaveOutcome& outcome) {
-  for (int row = 0; row < m_textures.count; ++row) {
-    if (!m_textures.entries[row].replace) continue;
-    ClearStaging(row);
-    outcome.savedRows.push_back(row);
+std::string TextureSession::SaveFailureNote(const SaveResult::Failure& failure) const {
+  switch (failure.left) {
+    case SaveResult::Failure::nothingWritten:
+      if (failure.unreadableRow >= 0) {
+        return FormatResourceString(IDS_SAVE_BITMAP_UNREADABLE, {NameAsUtf8(Row(failure.unreadableRow).name)});
+      }
+      return LoadResourceString(IDS_NOTHING_SAVED);
+    case SaveResult::Failure::putBack:
+      return LoadResourceString(IDS_NOTHING_SAVED);
+    case SaveResult::Failure::notPutBack:
+      return FormatResourceString(IDS_SAVE_NOT_PUT_BACK, {PathText(m_path)});
+    case SaveResult::Failure::partWritten:
+      return FormatResourceString(IDS_SAVE_UNPROTECTED_STOPPED, {PathText(m_path)});
   }
+  return {};
 }
 
-namespace {
-
-// How far the rows got when a failure stopped them: the staged rows before
-// the one it met are whole, and that one is written up to where the file's
-// position stands. Unknown is everything.
-WrittenSoFar WrittenBeforeFailure(CFile& zqm, const std::vector<JournalRegion>& regions,
-                                  std::uint64_t rowsWritten) noexcept {
-  if (rowsWritten >= regions.size()) return {};
+// A failure of the file object travels on as such, to be reported where
+// every failure is, with the note that says what the file now holds.
+void TextureSession::RaiseSaveFailure(const SaveResult::Failure& failure) const {
   try {
-    const std::uint64_t at = zqm.GetPosition();
-    const std::uint64_t start = regions[rowsWritten].offset;
-    return {rowsWritten + 1, at > start ? at - start : 0};
-  } catch (...) {
-    return {};
-  }
-}
-
-// Puts back what a failed save wrote; returns the note that tells the user
-// what the file now holds.
-std::string PutBack(CFile& zqm, SaveJournal& journal, WrittenSoFar written, const std::filesystem::path& path) {
-  try {
-    journal.RollBack(zqm, written);
-    return LoadResourceString(IDS_NOTHING_SAVED);
-  } catch (...) {
-    return FormatResourceString(IDS_SAVE_NOT_PUT_BACK, {PathText(path)});
-  }
-}
-
-}  // namespace
-
-// Writes every staged row and flushes the file once. A failure puts back
-// what was written, when there is a journal, and is raised with a note.
-void TextureSession::WriteRows(CFile& zqm, std::optional<SaveJournal>& journal, const BitmapForRow& bitmapFor,
-                               const RowDoneCallback& onRowDone) {
-  std::uint64_t rowsWritten = 0;  // staged rows whole in the file
-  const auto rowDone = [&](int row) {
-    if (m_textures.entries[row].replace) ++rowsWritten;
-    if (onRowDone) onRowDone(row);
-  };
-  const auto undo = [&] {
-    if (!journal) return FormatResourceString(IDS_SAVE_UNPROTECTED_STOPPED, {PathText(m_path)});
-    return PutBack(zqm, *journal, WrittenBeforeFailure(zqm, StagedRegions(m_textures), rowsWritten), m_path);
-  };
-  try {
-    WriteBackReplacements(zqm, m_textures, bitmapFor, rowDone);
-    zqm.Flush();
-    // The save stands once its journal is gone; a journal that cannot be
-    // removed would undo it at the next open, so it is undone now.
-    if (journal) journal->Commit();
+    std::rethrow_exception(failure.error);
   } catch (CFileException& error) {
-    error.SetNote(undo());
-    throw;
-  } catch (...) {
-    undo();
+    error.SetNote(SaveFailureNote(failure));
     throw;
   }
-}
-
-// What this Save wrote, all or part, is the state the next one compares
-// with: its own writes are no change by another program.
-void TextureSession::TakeWrittenStateAsSeen(CFile& zqm) noexcept {
-  try {
-    zqm.Close();  // first: the file is read again through a file object of its own
-  } catch (...) {
-    // Closed all the same; the failure that matters is reported elsewhere.
-  }
-  m_seen = StatusNow(m_path);
 }
 
 std::string TextureSession::SaveOutcomeText(const SaveOutcome& outcome) const {
@@ -605,10 +339,10 @@ std::string TextureSession::SaveOutcomeText(const SaveOutcome& outcome) const {
     case SaveOutcome::readOnly:
       return ReadOnlyText();
     case SaveOutcome::rowPastEnd:
-      return FormatResourceString(IDS_SAVE_PAST_END, {NameAsUtf8(HeldRow(outcome.row).name), PathText(m_path)});
+      return FormatResourceString(IDS_SAVE_PAST_END, {NameAsUtf8(Row(outcome.row).name), PathText(m_path)});
     case SaveOutcome::bitmapRefused: {
-      const TextureEntry& entry = HeldRow(outcome.row);
-      return FormatResourceString(IDS_SAVE_BITMAP_CHANGED, {PathText(entry.replacementPath), NameAsUtf8(entry.name),
+      const TextureEntry& entry = Row(outcome.row);
+      return FormatResourceString(IDS_SAVE_BITMAP_CHANGED, {PathText(Staged(outcome.row)->image), NameAsUtf8(entry.name),
                                                             ImageCheckText(outcome.check, entry)});
     }
   }

@@ -9,18 +9,22 @@
 // of the file object raise CFileException.
 #pragma once
 
-#include <array>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "file/File.h"
 #include "format/TextureDirectory.h"
 #include "session/SaveJournal.h"
+#include "session/SaveTransaction.h"
 #include "texture/PreviewRaster.h"
 #include "texture/ReplacementCheck.h"
+#include "texture/Replacement.h"
 #include "texture/StagedPicture.h"
 #include "texture/TextureExport.h"
 #include "texture/WriteBack.h"
@@ -49,24 +53,6 @@ struct OpenOutcome {
   bool LooksDamaged() const;
 };
 
-struct SaveOutcome {
-  enum Kind {
-    saved,
-    fileChanged,           // the directory on disk is not the one opened: nothing written
-    fileTouched,           // the same directory, but the file was changed since: nothing written yet
-    bitmapRefused,         // a staged bitmap no longer fits its texture: nothing written
-    noPlaceForJournal,     // the folder takes no journal: nothing written yet
-    journalOfAnotherFile,  // a journal of another file appeared beside it: nothing written
-    nothingStaged,         // no row has a replacement staged: nothing written
-    rowPastEnd,            // a staged row lies past the end of the file: nothing written
-    readOnly,              // the file was opened for reading alone: nothing written
-  };
-  Kind kind = saved;
-  int row = -1;  // bitmapRefused, rowPastEnd: the row refused
-  ImageCheck check;
-  std::vector<int> savedRows;  // saved: the rows written, whose staging has ended
-};
-
 // The text that tells the user what opening the file at path found (a save
 // put back, a file that looks damaged, the reason it was not opened), empty
 // for a plain open of a whole file.
@@ -81,6 +67,14 @@ struct ExportAllOutcome {
   int row = -1;
   std::vector<int> skipped;
 };
+
+// A file Export all has written: the row's texture, where, and how long.
+struct ExportedFile {
+  int row = -1;
+  std::filesystem::path path;
+  std::uint64_t bytes = 0;
+};
+using ExportedFileCallback = std::function<void(const ExportedFile& file)>;
 
 // An image in a folder named after a row (see RowNamedBy).
 struct FolderImage {
@@ -118,13 +112,39 @@ struct BatchStaging {
   std::vector<Refused> refused;
 };
 
-// What Save does with a file that was changed since it was opened (or last
-// saved) while its directory stayed the same.
-enum class ChangedFile { ask, saveAnyway };
+// The one question a batch asks about its images of colours: the first of
+// them, the facts to ask with (that one's, with opacity when any of them
+// has it) and how many more there are. The answer is the conversion for
+// them all, or none when the user cancels.
+struct ConversionAsked {
+  std::filesystem::path image;
+  ImageFacts facts;
+  int moreImages = 0;
+};
+using ConversionQuestion = std::function<std::optional<Conversion>(const ConversionAsked& asked)>;
 
-// Whether Save protects the file with a journal, or saves without one
-// where the folder takes none (the user was asked).
-enum class Protection { journal, none };
+// Images asked for by row number, as the command line gives them.
+struct NumberedImage {
+  std::string number;
+  std::filesystem::path image;
+};
+
+// What staging numbered images did: refused at a number that is not a row
+// of the file, or at a row given twice, before the images after it were
+// looked at; otherwise each image checked and, when it fits, staged, and
+// the checks that refused the others, in the order given.
+struct NumberedStaging {
+  enum Kind { checked, notARow, givenTwice };
+  struct Refused {
+    int row = -1;
+    std::filesystem::path image;
+    ImageCheck check;
+  };
+  Kind kind = checked;
+  std::string number;  // notARow, givenTwice: the number refused
+  int row = -1;        // givenTwice: its row
+  std::vector<Refused> refused;
+};
 
 class TextureSession {
  public:
@@ -135,8 +155,8 @@ class TextureSession {
   // table. A file shorter than the header is not opened. Otherwise it
   // becomes the open file, also when its directory runs past its end (the
   // outcome counts the rows that do): its rows replace rows 0 to count - 1
-  // of the table with their staging cleared, row 0 becomes the current row
-  // and nothing counts as unsaved. A file the user may read but not write
+  // of the table, nothing is staged, row 0 becomes the current row and
+  // nothing counts as unsaved. A file the user may read but not write
   // opens read-only (see IsReadOnly); a journal beside one cannot be played
   // back, and the file is not opened (access denied). A failure
   // (CFileException) names the file itself, not its journal, when the file
@@ -153,11 +173,12 @@ class TextureSession {
   const TextureTable& Textures() const { return m_textures; }
   // True for the rows of the open file, 0 to count - 1.
   bool HoldsRow(int row) const { return row >= 0 && row < m_textures.count; }
-  // True when the row's colours and pixels lay wholly inside the file as it
-  // was opened: no image can replace the others (CheckBitmap), and Export
-  // all leaves them out. Export and Save also refuse a row that lies past
-  // the file's end as it is when they run.
-  bool RowLiesInFile(int row) const;
+  // The row a decimal number names, as the command line takes rows: none
+  // when the text is not a whole number or names no row of the file.
+  std::optional<int> RowNumbered(std::string_view number) const;
+  // The text that refuses a number that names no row, and says which
+  // numbers do.
+  std::string NotARowText(std::string_view number) const;
 
   // The row Export, Import and x act on in the dialog: row 0 after an Open,
   // then the row the user selects. With no textures in the file it is a row
@@ -167,6 +188,14 @@ class TextureSession {
 
   // The rows below refer to rows the file holds (HoldsRow); others throw
   // std::out_of_range, a fault of the caller.
+
+  // The row's texture as the directory describes it.
+  const TextureEntry& Row(int row) const;
+  // True when the row's colours and pixels lay wholly inside the file as it
+  // was opened: no image can replace the others (CheckBitmap), and Export
+  // all leaves them out. Export and Save also refuse a row that lies past
+  // the file's end as it is when they run.
+  bool RowLiesInFile(int row) const;
 
   // The colours of the visible part of a texture, read from the open file:
   // every step-th pixel of it across and down (ReadPreviewRaster).
@@ -178,6 +207,10 @@ class TextureSession {
   // why, as Save would).
   std::unique_ptr<StagedPicture> StagedPictureOf(int row, ImageCheck& check) const;
 
+  // What refuses exporting the row in the format before a target is even
+  // chosen: a size the format cannot describe, or colours and pixels that
+  // lay past the end of the file when it was opened; none otherwise.
+  ExportRefusal CheckExportable(int row, ExportFormat format) const;
   // Refuses, before any file is opened, a texture the target's format cannot
   // describe, a target that is the open ZQM file and one that is an image
   // staged for a row (its edit would be lost); otherwise opens the ZQM
@@ -196,13 +229,15 @@ class TextureSession {
   // left out and named. A texture that no file of the format can describe,
   // and a target that is an image staged for a row, are refused before the
   // first file is written; a link already in the folder is not followed
-  // out of it. onRowDone is told after each file. A failure
-  // (CFileException) leaves the files written before it.
+  // out of it. onFileDone is told of each file once it is written. A
+  // failure (CFileException) leaves the files written before it.
   ExportAllOutcome ExportAll(const std::filesystem::path& folder, ExportFormat format,
-                             const RowDoneCallback& onRowDone = {}) const;
+                             const ExportedFileCallback& onFileDone = {}) const;
   // The file Export all writes the row's texture to: NNN_NAME.bmp or .png
   // (ExportFileName) in folder.
   std::filesystem::path ExportAllTarget(const std::filesystem::path& folder, int row, ExportFormat format) const;
+  // How many files Export all into folder would write over.
+  int ExportAllReplaces(const std::filesystem::path& folder, ExportFormat format) const;
 
   // The images in folder that are named after a row of the open file; of a
   // .bmp and a .png for one row, the one changed last (the latest edit).
@@ -215,6 +250,14 @@ class TextureSession {
   // cannot be read is refused with the file object's text, and the others
   // are staged all the same.
   BatchStaging StageImages(const std::vector<FolderImage>& images, const Conversion& conversion = {});
+  // The same, asking once how to bring the colours of the images that need
+  // it into 256 (ask is not called when none does) and staging those with
+  // the answer; when the user cancels, they stay refused as needing one.
+  BatchStaging StageImages(const std::vector<FolderImage>& images, const ConversionQuestion& ask);
+  // Stages images for rows given by number, as Stage does, in the order
+  // given; a number that names no row of the file, or a row given twice,
+  // stops it there.
+  NumberedStaging StageNumbered(const std::vector<NumberedImage>& images, const Conversion& conversion);
 
   // Whether the image at path can replace the row's texture, brought into
   // 256 colours as conversion says when it has more; nothing changes. No
@@ -226,30 +269,21 @@ class TextureSession {
   // read-only (zqmReadOnly, before the image is opened).
   ImageCheck Stage(int row, const std::filesystem::path& image, const Conversion& conversion = {});
   void ClearStaging(int row);
+  // The replacement staged for the row; none when nothing is.
+  const Replacement* Staged(int row) const;
+  bool IsStaged(int row) const { return Staged(row) != nullptr; }
   // Rows of the open file with a replacement staged.
-  int StagedCount() const;
+  int StagedCount() const { return static_cast<int>(m_staging.size()); }
   // What closing the program or opening another file would lose: the
   // staged rows, as a Save ends the staging of what it wrote.
-  int UnsavedCount() const;
+  int UnsavedCount() const { return StagedCount(); }
 
-  // Saves the staged replacements into the open file, all or nothing, and
-  // ends their staging: a later Save writes only what is staged after this
-  // one. A file opened read-only is refused, and with nothing staged it
-  // opens no file and says so. Before the first byte is written it checks
-  // that the file still holds the directory that was opened, that every
-  // staged row lies wholly inside the file (a write past its end would make
-  // it longer), that every staged bitmap still fits its texture, and that
-  // the file has not changed since it was opened or last saved (unless
-  // told to save anyway); any of these refusals writes
-  // nothing and keeps the staging. Then it writes the journal of the bytes
-  // the rows overwrite beside the file (a folder that takes none is a
-  // refusal, unless told to save without protection), writes every row,
-  // flushes the file once and removes the journal. A failure while writing
-  // puts back what was written, and a save cut short by a crash is put
-  // back at the next Open.
-  // Images that are not 8-bit BMPs are decoded and converted as their rows
-  // are written. Each bitmap is held open from its check through its
-  // write, and one that another program writes meanwhile is not copied.
+  // Saves the staged replacements into the open file, all or nothing
+  // (SaveTransaction.h gives its steps), and ends their staging: a later
+  // Save writes only what is staged after this one. A file opened
+  // read-only is refused, and with nothing staged it opens no file and says
+  // so. A refusal writes nothing and keeps the staging. Images that are
+  // not 8-bit BMPs are decoded and converted as their rows are written.
   // onRowDone is told after each row, staged or not, as the rows are
   // written. A failure (CFileException) says in its note what it meant for
   // the file, and keeps the staging.
@@ -261,7 +295,9 @@ class TextureSession {
   std::string SaveOutcomeText(const SaveOutcome& outcome) const;
 
  private:
-  const TextureEntry& HeldRow(int row) const;
+  // Export, telling how many bytes it wrote.
+  ExportRefusal Export(int row, const std::filesystem::path& target, ExportFormat format, unsigned targetFlags,
+                       std::uint64_t& written) const;
   // Whether path is the image staged for one of the rows.
   bool IsStagedImage(const std::filesystem::path& path) const;
   ImageCheck CheckImageFile(int row, const std::filesystem::path& image, const Conversion& conversion,
@@ -276,13 +312,10 @@ class TextureSession {
   // Whether the image, which fits the row, would write the texture's own
   // colours and pixels again.
   bool WouldChangeNothing(int row, const std::filesystem::path& image, const Conversion& conversion) const;
-  // The first staged row that does not lie wholly inside a file of
-  // fileBytes bytes, or -1.
-  int StagedRowPastEnd(std::uint64_t fileBytes) const;
-  void EndStaging(SaveOutcome& outcome);
-  void WriteRows(CFile& zqm, std::optional<SaveJournal>& journal, const BitmapForRow& bitmapFor,
-                 const RowDoneCallback& onRowDone);
-  void TakeWrittenStateAsSeen(CFile& zqm) noexcept;
+  // The text of the note a failed Save's report ends with: what the file
+  // holds now.
+  std::string SaveFailureNote(const SaveResult::Failure& failure) const;
+  [[noreturn]] void RaiseSaveFailure(const SaveResult::Failure& failure) const;
 
   std::filesystem::path m_path;
   bool m_readOnly = false;
@@ -290,9 +323,7 @@ class TextureSession {
   int m_current = 0;
   CFileStatus m_seen;  // the file as opened or last saved
   std::uint64_t m_openedBytes = 0;  // the file's length when it was opened
-  // Each staged image as it was when checked in full: Save decodes again
-  // only an image that has changed since.
-  std::array<CFileStatus, kMaxTextures> m_checked{};
+  StagedImages m_staging;
 };
 
 }  // namespace skinloft

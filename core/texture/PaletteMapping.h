@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "format/TextureDirectory.h"
+#include "texture/Replacement.h"
 
 namespace skinloft {
 

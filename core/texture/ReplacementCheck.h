@@ -6,6 +6,7 @@
 
 #include "format/ImageTypes.h"
 #include "format/TextureDirectory.h"
+#include "texture/Replacement.h"
 
 namespace skinloft {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <vector>
 
 #include "file/BlockIo.h"
+#include "format/ImageFile.h"
 #include "texture/WriteBack.h"
 
 namespace skinloft {
@@ -29,7 +29,8 @@ void CopyRecord(CFile& from, std::uint64_t offset, std::uint64_t count, CFile& t
 
 }  // namespace
 
-StagedPicture::StagedPicture(const std::filesystem::path& zqmPath, const TextureEntry& entry)
+StagedPicture::StagedPicture(const std::filesystem::path& zqmPath, const TextureEntry& entry,
+                             const Replacement& replacement)
     : m_width(entry.width), m_height(entry.height), m_dataOffset(entry.dataOffset),
       m_bytes(ReplacementBytes(entry)) {
   m_record.OpenScratch();
@@ -38,12 +39,11 @@ StagedPicture::StagedPicture(const std::filesystem::path& zqmPath, const Texture
     CopyRecord(zqm, m_dataOffset, m_bytes, m_record);
     zqm.Close();
   }
-  auto table = std::make_unique<TextureTable>();
-  table->count = 1;
-  table->entries[0] = entry;
-  table->entries[0].dataOffset = 0;
-  HeldBitmap image(entry.replacementPath);
-  WriteBackReplacements(m_record, *table, [&image](const TextureEntry&) -> HeldBitmap& { return image; });
+  TextureEntry inRecord = entry;
+  inRecord.dataOffset = 0;
+  HeldImage image(replacement.image);
+  image.facts = ReadImageFacts(image.file);
+  WriteBackReplacement(m_record, inRecord, image, replacement.conversion);
 }
 
 PreviewRaster StagedPicture::Read(RasterRect visible, std::int32_t step) {

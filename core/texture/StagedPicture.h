@@ -7,6 +7,7 @@
 
 #include "file/File.h"
 #include "format/TextureDirectory.h"
+#include "texture/Replacement.h"
 #include "texture/PreviewRaster.h"
 
 namespace skinloft {
@@ -18,10 +19,10 @@ namespace skinloft {
 // that goes with the object, so its memory does not grow with the texture.
 class StagedPicture {
  public:
-  // Reads the ZQM file at zqmPath and the entry's staged image (entry.replace
-  // must be set); raises CFileException when either cannot be read, or the
-  // image no longer decodes.
-  StagedPicture(const std::filesystem::path& zqmPath, const TextureEntry& entry);
+  // Reads the entry's texture from the ZQM file at zqmPath and the
+  // replacement's image; raises CFileException when either cannot be read,
+  // or the image no longer decodes.
+  StagedPicture(const std::filesystem::path& zqmPath, const TextureEntry& entry, const Replacement& replacement);
 
   // The colours of the visible part, as ReadPreviewRaster reads the ZQM file.
   PreviewRaster Read(RasterRect visible, std::int32_t step = 1);

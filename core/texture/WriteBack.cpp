@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <vector>
 
 #include "file/BlockIo.h"
@@ -86,16 +85,17 @@ void ReadReplacement(CFile& bitmap, const TextureEntry& entry, std::int64_t pixe
   }
 }
 
-void RequireUnchangedSinceOpened(const HeldBitmap& bitmap) {
-  if (bitmap.file.GetStatus() != bitmap.opened) {
-    throw CFileException(CFileException::sharingViolation, 0, bitmap.file.GetFilePath());
+void RequireUnchangedSinceOpened(const HeldImage& image) {
+  if (image.file.GetStatus() != image.opened) {
+    throw CFileException(CFileException::sharingViolation, 0, image.file.GetFilePath());
   }
 }
 
 // The new palette and pixels of a row whose image is decoded: taken over
 // from an indexed image, brought into 256 colours from any other as the
-// row's conversion says.
-void ConvertImage(DecodedImage& image, CFile& zqm, const TextureEntry& entry, unsigned char* out) {
+// conversion says.
+void ConvertImage(DecodedImage& image, CFile& zqm, const TextureEntry& entry, const Conversion& conversion,
+                  unsigned char* out) {
   Palette palette = image.palette;
   unsigned char* indices = out + kPaletteBytes;
   if (image.indexed) {
@@ -103,12 +103,12 @@ void ConvertImage(DecodedImage& image, CFile& zqm, const TextureEntry& entry, un
   } else {
     FileReader reader(zqm, FileReader::scattered);
     palette = ReadTexturePalette(reader, entry);
-    if (entry.conversion.palette == PaletteChoice::keep) {
+    if (conversion.palette == PaletteChoice::keep) {
       // The texture's own indices, which pixels left as they were keep.
       ReadTextureIndices(reader, entry, indices, image.PixelCount());
-      MapToPalette(image.pixels.get(), image.width, image.height, palette, entry.conversion, indices, indices);
+      MapToPalette(image.pixels.get(), image.width, image.height, palette, conversion, indices, indices);
     } else {
-      MakeNewPalette(image.pixels.get(), image.width, image.height, entry.conversion, palette, indices);
+      MakeNewPalette(image.pixels.get(), image.width, image.height, conversion, palette, indices);
     }
   }
   std::copy(palette.begin(), palette.end(), out);
@@ -118,43 +118,35 @@ void ConvertImage(DecodedImage& image, CFile& zqm, const TextureEntry& entry, un
 // it. The image was checked before the save began and the file is held
 // since: one that no longer decodes was changed by a program that does not
 // lock files.
-void ConvertRow(HeldBitmap& bitmap, const ImageFacts& facts, CFile& zqm, const TextureEntry& entry) {
-  RequireUnchangedSinceOpened(bitmap);
+void ConvertRow(HeldImage& held, CFile& zqm, const TextureEntry& entry, const Conversion& conversion) {
+  RequireUnchangedSinceOpened(held);
+  const ImageFacts& facts = held.facts;
   if (facts.width != entry.width || facts.height != entry.height || !facts.decodable) {
-    throw CFileException(CFileException::sharingViolation, 0, bitmap.file.GetFilePath());
+    throw CFileException(CFileException::sharingViolation, 0, held.file.GetFilePath());
   }
   DecodedImage image;
   try {
-    image = DecodeImage(bitmap.file, facts);
+    image = DecodeImage(held.file, facts);
   } catch (const ImageDamaged&) {
-    throw CFileException(CFileException::sharingViolation, 0, bitmap.file.GetFilePath());
+    throw CFileException(CFileException::sharingViolation, 0, held.file.GetFilePath());
   }
-  RequireUnchangedSinceOpened(bitmap);
+  RequireUnchangedSinceOpened(held);
   const std::size_t rowBytes = kPaletteBytes + image.PixelCount();
   const LargeBuffer replacement = AllocateLargeBuffer(rowBytes);
-  ConvertImage(image, zqm, entry, replacement.get());
+  ConvertImage(image, zqm, entry, conversion, replacement.get());
   zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
   WriteInBlocks(zqm, replacement.get(), rowBytes);
 }
 
 // Writes the replacement as it is read. A bitmap written by another program
 // while it was read is found out after its row was written.
-void StreamRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry) {
+void StreamRow(HeldImage& bitmap, CFile& zqm, const TextureEntry& entry) {
   RequireUnchangedSinceOpened(bitmap);
   zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
   StreamedReplacement replacement(zqm);
   ReadReplacement(bitmap.file, entry, ReplacedPixelCount(entry), replacement);
   replacement.Finish();
   RequireUnchangedSinceOpened(bitmap);
-}
-
-void WriteBackRow(HeldBitmap& bitmap, CFile& zqm, const TextureEntry& entry) {
-  const ImageFacts facts = ReadImageFacts(bitmap.file);
-  if (facts.plainBitmap) {
-    StreamRow(bitmap, zqm, entry);
-  } else {
-    ConvertRow(bitmap, facts, zqm, entry);
-  }
 }
 
 }  // namespace
@@ -175,32 +167,44 @@ bool LiesWithinFile(const TextureEntry& entry, std::uint64_t fileBytes) {
   return entry.dataOffset <= fileBytes && ReplacementBytes(entry) <= fileBytes - entry.dataOffset;
 }
 
-HeldBitmap::HeldBitmap(const std::filesystem::path& path)
-    : file(path, CFile::modeRead), opened(file.GetStatus()) {}
+HeldImage::HeldImage(const std::filesystem::path& path) : file(path, CFile::modeRead), opened(file.GetStatus()) {}
 
-void WriteBackReplacements(CFile& zqm, const TextureTable& table, const BitmapForRow& bitmapFor,
+void WriteBackReplacement(CFile& zqm, const TextureEntry& entry, HeldImage& image, const Conversion& conversion) {
+  if (image.facts.plainBitmap) {
+    StreamRow(image, zqm, entry);
+  } else {
+    ConvertRow(image, zqm, entry, conversion);
+  }
+}
+
+void WriteBackReplacements(CFile& zqm, const TextureTable& table, std::span<const RowReplacement> rows,
                            const RowDoneCallback& onRowDone) {
   const int count = std::clamp(table.count, 0, kMaxTextures);
+  auto next = rows.begin();
   for (int row = 0; row < count; ++row) {
-    const TextureEntry& entry = table.entries[row];
-    if (entry.replace) WriteBackRow(bitmapFor(entry), zqm, entry);
+    if (next != rows.end() && next->row == row) {
+      WriteBackReplacement(zqm, table.entries[row], *next->image, next->conversion);
+      ++next;
+    }
     if (onRowDone) onRowDone(row);
   }
 }
 
-void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table,
+void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table, const Staging& staging,
                            const RowDoneCallback& onRowDone) {
   CFile zqm;  // opened for the first staged row: with none, no file is opened
-  std::unique_ptr<HeldBitmap> bitmap;
-  const auto openRowFiles = [&](const TextureEntry& entry) -> HeldBitmap& {
-    bitmap.reset();  // the previous row's, closed before the next one opens
-    bitmap = std::make_unique<HeldBitmap>(entry.replacementPath);
-    // Read as well as written: a conversion reads the texture it replaces.
-    if (!zqm.IsOpen()) zqm.Open(path, CFile::modeReadWrite);
-    return *bitmap;
-  };
-  WriteBackReplacements(zqm, table, openRowFiles, onRowDone);
-  if (bitmap) bitmap->file.Close();
+  const int count = std::clamp(table.count, 0, kMaxTextures);
+  for (int row = 0; row < count; ++row) {
+    if (const auto staged = staging.find(row); staged != staging.end()) {
+      HeldImage image(staged->second.image);
+      // Read as well as written: a conversion reads the texture it replaces.
+      if (!zqm.IsOpen()) zqm.Open(path, CFile::modeReadWrite);
+      image.facts = ReadImageFacts(image.file);
+      WriteBackReplacement(zqm, table.entries[row], image, staged->second.conversion);
+      image.file.Close();
+    }
+    if (onRowDone) onRowDone(row);
+  }
   if (zqm.IsOpen()) zqm.Flush();
   zqm.Close();
 }

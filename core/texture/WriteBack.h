@@ -1,15 +1,16 @@
-// Saving changes: copying each staged bitmap's colour table and pixels into
+// Saving changes: copying each staged image's colour table and pixels into
 // the ZQM file, in place.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-
-#include <vector>
+#include <span>
 
 #include "file/File.h"
+#include "format/ImageTypes.h"
 #include "format/TextureDirectory.h"
+#include "texture/Replacement.h"
 
 namespace skinloft {
 
@@ -31,39 +32,51 @@ std::uint64_t ReplacementBytes(const TextureEntry& entry);
 // be written without making the file longer.
 bool LiesWithinFile(const TextureEntry& entry, std::uint64_t fileBytes);
 
-// A staged row's bitmap, opened for reading and held until its row is
-// written, with its status as it was opened. Another program that writes
-// the bitmap meanwhile (on POSIX the lock binds only programs that lock)
-// changes the status, and the row is not written: it would no longer be
-// the bitmap that was checked.
-struct HeldBitmap {
-  explicit HeldBitmap(const std::filesystem::path& path);
+// A staged row's image, opened for reading and held until its row is
+// written, with its status as it was opened and the facts its header gave
+// (read by whoever checked it). Another program that writes the image
+// meanwhile (on POSIX the lock binds only programs that lock) changes the
+// status, and the row is not written: it would no longer be the image that
+// was checked.
+struct HeldImage {
+  explicit HeldImage(const std::filesystem::path& path);
   CFile file;
   CFileStatus opened;
+  ImageFacts facts;
 };
 
-// The held bitmap of a staged row.
-using BitmapForRow = std::function<HeldBitmap&(const TextureEntry& entry)>;
+// One row to write back: its image, held, and how its colours come into 256.
+struct RowReplacement {
+  int row = -1;
+  HeldImage* image = nullptr;
+  Conversion conversion;
+};
 
-// For every staged row from 0 to table.count - 1, in order: writes
-// 768 + width * height bytes at the row's data offset in zqm (open for
-// reading and writing): streamed from the row's image through a fixed
-// buffer when it is an uncompressed 8-bit BMP; decoded and, for an image of
-// colours, brought into 256 by the row's conversion otherwise. Nothing is
-// flushed: the caller flushes once when every row is written. The table is
-// not changed. The first failure raises CFileException, with the file
-// written up to where it stopped (its position then) and rows after it
-// untouched: the caller's journal puts it back. A bitmap written by another
-// program since it was opened raises a sharing violation, before its row is
-// written when that happened before.
-void WriteBackReplacements(CFile& zqm, const TextureTable& table, const BitmapForRow& bitmapFor,
+// Writes 768 + width * height bytes at the entry's data offset in zqm (open
+// for reading and writing) from the held image, by its facts: streamed
+// through a fixed buffer when it is an uncompressed 8-bit BMP; decoded and,
+// for an image of colours, brought into 256 by the conversion otherwise.
+// Nothing is flushed. A failure raises CFileException, with the file
+// written up to where it stopped (its position then). An image written by
+// another program since it was opened raises a sharing violation, before
+// the row is written when that happened before.
+void WriteBackReplacement(CFile& zqm, const TextureEntry& entry, HeldImage& image,
+                          const Conversion& conversion);
+
+// For every row from 0 to table.count - 1, in order: writes the row's
+// replacement when rows (in row order) has one for it, then tells
+// onRowDone. Nothing is flushed: the caller flushes once when every row is
+// written. The first failure raises CFileException, with rows after it
+// untouched: the caller's journal puts back what was written.
+void WriteBackReplacements(CFile& zqm, const TextureTable& table, std::span<const RowReplacement> rows,
                            const RowDoneCallback& onRowDone = {});
 
-// The same for the ZQM file at path, opened when the first staged row comes
-// (with none staged, no file is opened) and flushed once at the end, and
-// each staged bitmap opened as its row comes and closed after it. No journal:
-// a failure leaves the file written up to where it stopped.
-void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table,
+// The same for the ZQM file at path and the staged rows, without a
+// journal: the file is opened when the first staged row comes (with none
+// staged, no file is opened) and flushed once at the end, each image
+// opened as its row comes and closed after it. A failure leaves the file
+// written up to where it stopped.
+void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table, const Staging& staging,
                            const RowDoneCallback& onRowDone = {});
 
 }  // namespace skinloft

@@ -65,6 +65,11 @@ class Commands : public testing::Test {
     changed.SetEventObject(&list);
     list.ProcessWindowEvent(changed);
   }
+  // The image staged for the row, empty when none is.
+  std::filesystem::path StagedImage(int row) const {
+    const Replacement* staged = m_dialog.Session().Staged(row);
+    return staged == nullptr ? std::filesystem::path() : staged->image;
+  }
   void Export(const std::filesystem::path& target) { ChooseFile(IDC_EXPORT, target); }
   void Import(const std::filesystem::path& bitmap) { ChooseFile(IDC_IMPORT, bitmap); }
   // The bitmap most tests stage: 4 x 2 pixels "ABCDEFGH" with the usual

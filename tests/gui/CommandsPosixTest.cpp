@@ -89,7 +89,7 @@ TEST_F(RgbEdits, AnImageOfColoursIsImportedAsTheQuestionIsAnswered) {
 
     import(std::nullopt);
     EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), "");
-    EXPECT_FALSE(m_dialog.Textures().entries[1].replace);
+    EXPECT_FALSE(m_dialog.Session().IsStaged(1));
 
     import(Conversion{PaletteChoice::keep, true, -1});
     EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), FromPath(m_dir / "edit.png"));

@@ -94,7 +94,7 @@ TEST_F(Commands, ADamagedZqmFileIsNamedAsSuchAtOpen) {
     wxTEST_DIALOG(Command(IDC_IMPORT), wxExpectModal<wxFileDialog>(FromPath(WriteEditBitmap())),
                   Refusal("The texture tex2 lies past the end of the ZQM file, which is shorter than its directory "
                           "says: it cannot be replaced."));
-    EXPECT_FALSE(m_dialog.Textures().entries[2].replace);
+    EXPECT_FALSE(m_dialog.Session().IsStaged(2));
 
     wxTEST_DIALOG(Command(IDC_OPEN), wxExpectModal<wxFileDialog>(FromPath(empty)),
                   Refusal(FromPath(empty) +
@@ -315,7 +315,7 @@ TEST_F(Commands, ExportImportAndSaveOfAnUnchangedTextureLeaveTheFileIdentical) {
       ASSERT_TRUE(std::filesystem::exists(bmp));
       Import(bmp);
       EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), FromPath(bmp));
-      EXPECT_EQ(m_dialog.Textures().entries[row].replacementPath, bmp);
+      EXPECT_EQ(StagedImage(row), bmp);
     }
     const wxString title = m_dialog.GetTitle();
     wxTEST_DIALOG(Command(IDC_SAVE),
@@ -325,7 +325,7 @@ TEST_F(Commands, ExportImportAndSaveOfAnUnchangedTextureLeaveTheFileIdentical) {
     EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"), before);
     // Saved, the rows are no longer staged: their marks and the path go.
     for (int row = 0; row < 3; ++row) {
-      EXPECT_FALSE(m_dialog.Textures().entries[row].replace);
+      EXPECT_FALSE(m_dialog.Session().IsStaged(row));
       EXPECT_EQ(Get<wxListBox>(IDC_TEXTURE_LIST).GetString(static_cast<unsigned>(row)), textures[row].name);
     }
     EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), "");
@@ -352,7 +352,7 @@ TEST_F(Commands, ARefusedBitmapKeepsTheEarlierStaging) {
                           "dimensions of the original bitmap!\nThis file: 8-bit BMP, 8 x 1 pixels. "
                           "Needed: 4 x 2 pixels, as a BMP or a PNG."));
     EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), FromPath(m_dir / "a.bmp"));
-    EXPECT_EQ(m_dialog.Textures().entries[0].replacementPath, m_dir / "a.bmp");
+    EXPECT_EQ(StagedImage(0), m_dir / "a.bmp");
 
     const auto missing = m_dir / "typed.bmp";
     wxTEST_DIALOG(Command(IDC_IMPORT), wxExpectModal<wxFileDialog>(FromPath(missing)),
@@ -361,7 +361,7 @@ TEST_F(Commands, ARefusedBitmapKeepsTheEarlierStaging) {
 
     Command(IDC_CLEAR);
     EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), "");
-    EXPECT_FALSE(m_dialog.Textures().entries[0].replace);
+    EXPECT_FALSE(m_dialog.Session().IsStaged(0));
     m_dialog.EndModal(wxID_CANCEL);
   });
 }

@@ -50,19 +50,19 @@ TEST_F(Drops, AZqmFileOpensAndAnImageStagesForTheCurrentRow) {
     Select(1);
     Drop(Preview(), edit);
     EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), FromPath(edit));
-    EXPECT_EQ(m_dialog.Textures().entries[1].replacementPath, edit);
+    EXPECT_EQ(StagedImage(1), edit);
     EXPECT_EQ(Get<wxListBox>(IDC_TEXTURE_LIST).GetString(1), wxString::FromUTF8("tex1  \u25CF"));
 
     wxTEST_DIALOG(Drop(ReplacementBox(), m_dir / "wide.bmp"),
                   Refusal("The imported image must be a 256-color bitmap and must match the "
                           "dimensions of the original bitmap!\nThis file: 8-bit BMP, 5 x 2 pixels. "
                           "Needed: 4 x 2 pixels, as a BMP or a PNG."));
-    EXPECT_EQ(m_dialog.Textures().entries[1].replacementPath, edit);
+    EXPECT_EQ(StagedImage(1), edit);
     // A file that cannot be read is reported as Import reports it.
     std::filesystem::create_directory(m_dir / "folder.bmp");
     wxTEST_DIALOG(Drop(Preview(), m_dir / "folder.bmp"),
                   FileFailure("Access to " + FromPath(m_dir / "folder.bmp") + " was denied."));
-    EXPECT_EQ(m_dialog.Textures().entries[1].replacementPath, edit);
+    EXPECT_EQ(StagedImage(1), edit);
 
     // Dropped on the preview too, a ZQM file opens; the unsaved staging is
     // asked about first, as Open does.

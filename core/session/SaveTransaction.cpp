@@ -1,0 +1,182 @@
+#include "session/SaveTransaction.h"
+
+#include <utility>
+
+namespace skinloft {
+namespace {
+
+static_assert(kMaxTextures <= kMaxJournalRegions, "a journal holds a region for every row");
+
+// The file's status as it is once closed (Windows settles a file's last
+// write time only when the handle that wrote it is closed). One that cannot
+// be read is unknown and matches no status, so the next Save asks.
+CFileStatus StatusNow(const std::filesystem::path& path) noexcept {
+  try {
+    CFile file(path, CFile::modeRead);
+    return file.GetStatus();
+  } catch (...) {
+    return CFileStatus{~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}, -1};
+  }
+}
+
+}  // namespace
+
+SaveOutcome RefusedSave(SaveOutcome::Kind kind, int row, ImageCheck check) {
+  SaveOutcome outcome;
+  outcome.kind = kind;
+  outcome.row = row;
+  outcome.check = std::move(check);
+  return outcome;
+}
+
+// The staged images of one Save, each held from its check through its
+// write. An image staged for several rows, under any spelling, is opened
+// once: a second open is refused as a sharing violation, and only then are
+// the held ones compared with it, so that many images cost one open each.
+class SaveTransaction::HeldImages {
+ public:
+  HeldImage& Open(const std::filesystem::path& path) {
+    try {
+      m_images.push_back(std::make_unique<HeldImage>(path));
+      return *m_images.back();
+    } catch (const CFileException& error) {
+      if (error.m_cause != CFileException::sharingViolation) throw;
+      for (const auto& held : m_images) {
+        if (IsSameFile(held->file.GetFilePath(), path)) return *held;
+      }
+      throw;
+    }
+  }
+
+ private:
+  std::vector<std::unique_ptr<HeldImage>> m_images;
+};
+
+SaveTransaction::SaveTransaction(std::filesystem::path zqm, const TextureTable& opened, const StagedImages& staged)
+    : m_path(std::move(zqm)), m_opened(opened), m_staged(staged), m_images(std::make_unique<HeldImages>()) {
+  for (const auto& [row, image] : staged) {
+    const TextureEntry& entry = opened.entries[static_cast<std::size_t>(row)];
+    m_rows.push_back(row);
+    m_regions.push_back({entry.dataOffset, ReplacementBytes(entry)});
+  }
+}
+
+SaveTransaction::~SaveTransaction() = default;
+
+SaveResult SaveTransaction::Run(ChangedFile changed, Protection protection, const CFileStatus& seen,
+                                const RowDoneCallback& onRowDone) {
+  SaveResult result;
+  try {
+    std::optional<SaveOutcome> refusal = Check(changed, seen);
+    if (!refusal) refusal = Begin(protection);
+    if (refusal) {
+      result.outcome = std::move(*refusal);
+      return result;
+    }
+  } catch (...) {
+    result.failure = SaveResult::Failure{std::current_exception(), SaveResult::Failure::nothingWritten,
+                                         m_checkingRow};
+    return result;
+  }
+  Write(onRowDone, result);
+  // What this Save wrote, all or part, is the state the next one compares
+  // with: its own writes are no change by another program.
+  result.fileAfter = CloseAndReadState();
+  return result;
+}
+
+std::optional<SaveOutcome> SaveTransaction::Check(ChangedFile changed, const CFileStatus& seen) {
+  if (RecoverInterruptedSave(m_path) == Recovery::journalOfAnotherFile) {
+    return RefusedSave(SaveOutcome::journalOfAnotherFile);
+  }
+  m_zqm.Open(m_path, CFile::modeReadWrite);
+  auto onDisk = std::make_unique<TextureTable>();
+  LoadTextureDirectory(m_zqm, *onDisk);
+  if (!SameDirectory(*onDisk, m_opened)) return RefusedSave(SaveOutcome::fileChanged);
+  const std::uint64_t fileBytes = m_zqm.GetLength();
+  for (const int row : m_rows) {
+    if (!LiesWithinFile(m_opened.entries[row], fileBytes)) return RefusedSave(SaveOutcome::rowPastEnd, row);
+  }
+
+  for (const auto& [row, staged] : m_staged) {
+    m_checkingRow = row;
+    const TextureEntry& entry = m_opened.entries[row];
+    HeldImage& held = m_images->Open(staged.replacement.image);
+    const ImageBody body = held.opened == staged.checked ? ImageBody::decodedBefore : ImageBody::decode;
+    ImageCheck check = CheckReplacementImage(held.file, entry, staged.replacement.conversion, body);
+    if (check.fit != BitmapFit::fits) return RefusedSave(SaveOutcome::bitmapRefused, row, std::move(check));
+    // The writer goes by the facts of this check, of the image it holds.
+    held.facts = check.facts;
+    m_writes.push_back({row, &held, staged.replacement.conversion});
+  }
+  m_checkingRow = -1;
+
+  if (changed == ChangedFile::ask && m_zqm.GetStatus() != seen) return RefusedSave(SaveOutcome::fileTouched);
+  return std::nullopt;
+}
+
+std::optional<SaveOutcome> SaveTransaction::Begin(Protection protection) {
+  if (protection == Protection::none) return std::nullopt;
+  m_journal = SaveJournal::Begin(m_zqm, m_regions);
+  if (!m_journal) return RefusedSave(SaveOutcome::noPlaceForJournal);
+  return std::nullopt;
+}
+
+void SaveTransaction::Write(const RowDoneCallback& onRowDone, SaveResult& result) {
+  std::uint64_t rowsWritten = 0;  // staged rows whole in the file
+  auto staged = m_rows.begin();
+  const auto rowDone = [&](int row) {
+    if (staged != m_rows.end() && *staged == row) {
+      ++staged;
+      ++rowsWritten;
+    }
+    if (onRowDone) onRowDone(row);
+  };
+  try {
+    WriteBackReplacements(m_zqm, m_opened, m_writes, rowDone);
+    m_zqm.Flush();
+    // The save stands once its journal is gone; a journal that cannot be
+    // removed would undo it at the next open, so it is undone now.
+    if (m_journal) m_journal->Commit();
+  } catch (...) {
+    result.failure = SaveResult::Failure{std::current_exception(), PutBack(rowsWritten), -1};
+    return;
+  }
+  result.outcome.kind = SaveOutcome::saved;
+  result.outcome.savedRows = std::move(m_rows);
+}
+
+SaveResult::Failure::Left SaveTransaction::PutBack(std::uint64_t rowsWritten) noexcept {
+  if (!m_journal) return SaveResult::Failure::partWritten;
+  try {
+    m_journal->RollBack(m_zqm, WrittenBeforeFailure(rowsWritten));
+    return SaveResult::Failure::putBack;
+  } catch (...) {
+    return SaveResult::Failure::notPutBack;
+  }
+}
+
+// How far the rows got when a failure stopped them: the staged rows before
+// the one it met are whole, and that one is written up to where the file's
+// position stands. Unknown is everything.
+WrittenSoFar SaveTransaction::WrittenBeforeFailure(std::uint64_t rowsWritten) noexcept {
+  if (rowsWritten >= m_regions.size()) return {};
+  try {
+    const std::uint64_t at = m_zqm.GetPosition();
+    const std::uint64_t start = m_regions[rowsWritten].offset;
+    return {rowsWritten + 1, at > start ? at - start : 0};
+  } catch (...) {
+    return {};
+  }
+}
+
+CFileStatus SaveTransaction::CloseAndReadState() noexcept {
+  try {
+    m_zqm.Close();  // first: the file is read again through a file object of its own
+  } catch (...) {
+    // Closed all the same; the failure that matters is reported elsewhere.
+  }
+  return StatusNow(m_path);
+}
+
+}  // namespace skinloft
