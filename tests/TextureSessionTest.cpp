@@ -405,16 +405,104 @@ TEST_F(Session, ASaveEndsTheStagingOfTheRowsItWrote) {
   EXPECT_EQ(m_session.Export(0, scratch), ExportRefusal::none);
 }
 
+// A 4 x 2 image of colours, as an editor working in RGB saves it.
+Bytes TrueColour4x2(char shade) { return BitmapBuilder(4, 2).BitCount(24).Rows(Bytes(24, shade)).Build(); }
+
+// Import all asks how to bring images of colours into 256 once, for all of
+// them, and stages them with the answer; cancelled, they stay refused.
+TEST_F(Session, ABatchAsksOnceForAllItsImagesOfColours) {
+  m_session.Open(Zqm("t.zqm", kThree));
+  const std::vector<FolderImage> images = {
+      {0, File("000.bmp", TrueColour4x2('\x10'))}, {1, File("001.bmp", BitmapBuilder(2, 2).Rows("ijkm").Build())},
+      {2, File("002.bmp", TrueColour4x2('\x20'))}};
+  std::vector<ConversionAsked> asked;
+  const auto answer = [&asked](std::optional<Conversion> conversion) {
+    return [&asked, conversion](const ConversionAsked& question) {
+      asked.push_back(question);
+      return conversion;
+    };
+  };
+
+  const BatchStaging cancelled = m_session.StageImages(images, answer(std::nullopt));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].image, m_dir / "000.bmp");
+  EXPECT_EQ(asked[0].facts.bitsPerPixel, 24);
+  EXPECT_EQ(asked[0].moreImages, 1);
+  EXPECT_EQ(cancelled.staged, std::vector<int>{1});
+  ASSERT_EQ(cancelled.refused.size(), 2u);
+  for (const BatchStaging::Refused& refused : cancelled.refused) {
+    ASSERT_TRUE(refused.check);
+    EXPECT_EQ(refused.check->fit, BitmapFit::needsConversion);
+  }
+
+  asked.clear();
+  const BatchStaging kept = m_session.StageImages(images, answer(Conversion{PaletteChoice::keep, false, -1}));
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(kept.staged, (std::vector<int>{1, 0, 2}));
+  EXPECT_TRUE(kept.refused.empty());
+  EXPECT_EQ(m_session.Staged(2)->conversion.palette, PaletteChoice::keep);
+
+  // Nothing to ask: the question is not put.
+  asked.clear();
+  m_session.StageImages({images[1]}, answer(std::nullopt));
+  EXPECT_TRUE(asked.empty());
+}
+
+// The command line names rows by number: only the file's rows, each once;
+// the first number refused stops the staging there.
+TEST_F(Session, RowsGivenByNumberAreRowsOfTheFileEachGivenOnce) {
+  m_session.Open(Zqm("t.zqm", kThree));
+  const auto a = File("a.bmp", Bitmap4x2());
+  EXPECT_EQ(m_session.RowNumbered("2"), 2);
+  for (const char* number : {"3", "-1", "x", "1x", " 1", ""}) EXPECT_EQ(m_session.RowNumbered(number), std::nullopt);
+  EXPECT_EQ(m_session.NotARowText("3"),
+            "'3' is not a texture of " + (m_dir / "t.zqm").string() + ": " + (m_dir / "t.zqm").string() +
+                " holds 3 textures, numbered 0 to 2.");
+
+  const NumberedStaging notARow = m_session.StageNumbered({{"0", a}, {"7", a}, {"2", a}}, {});
+  EXPECT_EQ(notARow.kind, NumberedStaging::notARow);
+  EXPECT_EQ(notARow.number, "7");
+  EXPECT_TRUE(m_session.IsStaged(0));
+  EXPECT_FALSE(m_session.IsStaged(2));
+
+  const NumberedStaging twice = m_session.StageNumbered({{"2", a}, {"02", a}}, {});
+  EXPECT_EQ(twice.kind, NumberedStaging::givenTwice);
+  EXPECT_EQ(twice.row, 2);
+
+  const NumberedStaging checked = m_session.StageNumbered({{"1", a}, {"0", a}}, {});
+  EXPECT_EQ(checked.kind, NumberedStaging::checked);
+  ASSERT_EQ(checked.refused.size(), 1u);
+  EXPECT_EQ(checked.refused[0].row, 1);
+  EXPECT_EQ(checked.refused[0].image, a);
+  EXPECT_EQ(checked.refused[0].check.fit, BitmapFit::wrongSizeOrDepth);
+
+  ZqmBuilder().WriteTo(m_dir / "empty.zqm");
+  m_session.Open(m_dir / "empty.zqm");
+  EXPECT_EQ(m_session.NotARowText("0"), "'0' is not a texture of " + (m_dir / "empty.zqm").string() + ": " +
+                                            (m_dir / "empty.zqm").string() + " holds no textures.");
+}
+
 // Export all names each texture NNN_NAME.bmp; a folder of edits is taken
 // back by those names whatever their letters' case, the later of a .bmp
 // and a .png for one row being the edit, and nothing else in the folder.
 TEST_F(Session, AFoldersImagesAreFoundByTheNamesExportAllGivesThem) {
   m_session.Open(Zqm("t.zqm", {{4, 2, "abcdefgh", "wall"}, {4, 2, "ijklmnop", "wall"}, {4, 2, "qrstuvwx", "a/b"}}));
   const auto out = m_dir / "out";
-  EXPECT_EQ(m_session.ExportAll(out, ExportFormat::bmp).refusal, ExportRefusal::none);
+  EXPECT_EQ(m_session.ExportAllReplaces(out, ExportFormat::bmp), 0);
+  std::vector<ExportedFile> written;
+  EXPECT_EQ(m_session.ExportAll(out, ExportFormat::bmp, [&](const ExportedFile& file) { written.push_back(file); })
+                .refusal,
+            ExportRefusal::none);
+  ASSERT_EQ(written.size(), 3u);
+  for (const ExportedFile& file : written) {
+    EXPECT_EQ(file.path, m_session.ExportAllTarget(out, file.row, ExportFormat::bmp));
+    EXPECT_EQ(file.bytes, std::filesystem::file_size(file.path));
+  }
   for (const char* name : {"000_wall.bmp", "001_wall.bmp", "002_a_b.bmp"}) {
     EXPECT_TRUE(std::filesystem::exists(out / name)) << name;
   }
+  EXPECT_EQ(m_session.ExportAllReplaces(out, ExportFormat::bmp), 3);
+  EXPECT_EQ(m_session.ExportAllReplaces(out, ExportFormat::png), 0);
   const auto later = std::filesystem::last_write_time(out / "001_wall.bmp") + std::chrono::seconds(5);
   WriteFileBytes(out / "001_WALL.PNG", "not an image");
   std::filesystem::last_write_time(out / "001_WALL.PNG", later);
