@@ -24,8 +24,6 @@
 #include "Icons.h"
 #include "PreviewArea.h"
 #include "Text.h"
-#include "file/File.h"
-#include "format/BitmapLayout.h"
 #include "resource.h"
 #include "session/TextureSession.h"
 

@@ -8,8 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
-#include <utility>
+#include <optional>
 #include <vector>
 
 #include "FileDialog.h"
