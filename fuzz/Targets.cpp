@@ -32,13 +32,44 @@ const test::TempDir& Scratch() {
   return folder;
 }
 
-[[noreturn]] void Broken(const char* invariant) {
-  std::fprintf(stderr, "skinloft fuzz: invariant broken: %s\n", invariant);
+[[noreturn]] void PrintAndAbort(const std::string& description) {
+  std::fprintf(stderr, "skinloft fuzz: invariant broken: %s\n", description.c_str());
   std::abort();
 }
 
-void Require(bool holds, const char* invariant) {
-  if (!holds) Broken(invariant);
+BrokenInvariantReport brokenInvariantReport = PrintAndAbort;
+
+[[noreturn]] void Broken(const char* invariant, const std::string& found) {
+  brokenInvariantReport(std::string(invariant) + ": " + found);
+  // A report that returned would let the checks after this one read past
+  // what it guarded.
+  std::abort();
+}
+
+template <typename Number>
+void RequireEqual(Number found, Number expected, const char* invariant) {
+  if (found != expected) Broken(invariant, "expected " + std::to_string(expected) + ", found " + std::to_string(found));
+}
+
+std::string Hex(char byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02x", static_cast<unsigned char>(byte));
+  return text;
+}
+
+std::string ByteAt(std::size_t at, char expected, char found) {
+  return "at byte " + std::to_string(at) + " expected " + Hex(expected) + ", found " + Hex(found);
+}
+
+void RequireSameBytes(const Bytes& found, const Bytes& expected, const char* invariant) {
+  if (found == expected) return;
+  std::string difference =
+      "expected " + std::to_string(expected.size()) + " bytes, found " + std::to_string(found.size());
+  const auto [inFound, inExpected] = std::mismatch(found.begin(), found.end(), expected.begin(), expected.end());
+  if (inFound != found.end() && inExpected != expected.end()) {
+    difference += "; " + ByteAt(static_cast<std::size_t>(inFound - found.begin()), *inExpected, *inFound);
+  }
+  Broken(invariant, difference);
 }
 
 void WriteBytes(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
@@ -61,12 +92,14 @@ bool Load(const std::filesystem::path& path, TextureTable& table) {
     LoadTextureDirectory(path, table);
     return true;
   } catch (const CFileException&) {
-    Require(table.count == 0, "a failed load leaves count 0");
+    RequireEqual(table.count, 0, "a failed load leaves count 0");
     return false;
   }
 }
 
 }  // namespace
+
+void ReportBrokenInvariantsTo(BrokenInvariantReport report) { brokenInvariantReport = report; }
 
 void FuzzDirectory(const std::uint8_t* data, std::size_t size) {
   const auto path = Scratch() / "directory.zqm";
@@ -78,20 +111,26 @@ void FuzzDirectory(const std::uint8_t* data, std::size_t size) {
   table->entries.fill(marker);
 
   if (Load(path, *table)) {
-    Require(table->count == (size > kCountOffset ? data[kCountOffset] : 0), "the count is the count byte");
+    RequireEqual<int>(table->count, size > kCountOffset ? data[kCountOffset] : 0, "the count is the count byte");
     // A file that ends before the first palette leaves the position where
     // its last read stopped, so only a file that reaches it pins the offset.
-    Require(table->count == 0 || size < kZqmHeaderBytes + 39 || table->entries[0].dataOffset == kZqmHeaderBytes + 40,
-            "the first texture's data starts at 64");
+    if (table->count != 0 && size >= kZqmHeaderBytes + 39) {
+      RequireEqual(table->entries[0].dataOffset, kZqmHeaderBytes + 40, "the first texture's data starts at 64");
+    }
     for (int k = 0; k < table->count; ++k) {
-      Require(table->entries[k].dataOffset != marker.dataOffset, "a loaded row replaces what it held");
+      if (table->entries[k].dataOffset == marker.dataOffset) {
+        Broken("a loaded row replaces what it held", "row " + std::to_string(k) + " is still the marker");
+      }
     }
   }
   for (int k = table->count; k < kMaxTextures; ++k) {
-    Require(table->entries[k].dataOffset == marker.dataOffset && table->entries[k].name == "marker",
-            "rows past the count are kept");
+    const TextureEntry& row = table->entries[k];
+    if (row.dataOffset != marker.dataOffset || row.name != "marker") {
+      Broken("rows past the count are kept", "row " + std::to_string(k) + " is named \"" + row.name + "\" at " +
+                                                 std::to_string(row.dataOffset));
+    }
   }
-  Require(test::ReadFileBytes(path) == AsBytes(data, size), "a load writes nothing");
+  RequireSameBytes(test::ReadFileBytes(path), AsBytes(data, size), "a load writes nothing");
 }
 
 void FuzzWriteBack(const std::uint8_t* data, std::size_t size) {
@@ -132,12 +171,18 @@ void FuzzWriteBack(const std::uint8_t* data, std::size_t size) {
   // Only the row's palette and pixels change; a row past the end of the file
   // extends it, the gap reading as zeros.
   const Bytes after = test::ReadFileBytes(zqmPath);
-  Require(after.size() <= std::max<std::uint64_t>(before.size(), rowEnd), "the file grows only to the row's end");
-  Require(failed || after.size() == std::max<std::uint64_t>(before.size(), rowEnd), "a whole row reaches its end");
+  const std::uint64_t wholeSize = std::max<std::uint64_t>(before.size(), rowEnd);
+  if (after.size() > wholeSize) {
+    Broken("the file grows only to the row's end",
+           "expected at most " + std::to_string(wholeSize) + " bytes, found " + std::to_string(after.size()));
+  }
+  if (!failed) RequireEqual<std::uint64_t>(after.size(), wholeSize, "a whole row reaches its end");
   for (std::size_t at = 0; at < after.size(); ++at) {
     if (at >= entry.dataOffset && at < rowEnd) continue;
     const char expected = at < before.size() ? before[at] : '\0';
-    if (after[at] != expected) Broken("no byte outside the row's palette and pixels changes");
+    if (after[at] != expected) {
+      Broken("no byte outside the row's palette and pixels changes", ByteAt(at, expected, after[at]));
+    }
   }
   if (failed) return;
   // Colour-table entries past those the bitmap holds are black.
@@ -147,7 +192,9 @@ void FuzzWriteBack(const std::uint8_t* data, std::size_t size) {
   const BitmapReadLayout layout = ReadLayoutFor(ParseBitmapHeader(header), entry.height);
   const std::size_t paletteEnd = static_cast<std::size_t>(entry.dataOffset + kPaletteBytes);
   for (std::size_t at = entry.dataOffset + 3u * static_cast<std::size_t>(layout.paletteEntries); at < paletteEnd; ++at) {
-    if (after[at] != '\0') Broken("palette entries the bitmap does not hold are black");
+    if (after[at] != '\0') {
+      Broken("palette entries the bitmap does not hold are black", ByteAt(at, '\0', after[at]));
+    }
   }
 }
 
@@ -183,8 +230,12 @@ void FuzzRasterExport(const std::uint8_t* data, std::size_t size) {
     rows = std::min<std::int64_t>(std::int64_t{visible.top} + visible.rows, entry.height) - std::max(visible.top, 0);
     if (columns <= 0 || rows <= 0) columns = rows = 0;
   }
-  Require(raster.columns == columns && raster.rows == rows, "the raster is the visible part of the texture");
-  Require(raster.pixels.size() == static_cast<std::size_t>(columns * rows), "the raster holds its pixels");
+  if (raster.columns != columns || raster.rows != rows) {
+    Broken("the raster is the visible part of the texture",
+           "expected " + std::to_string(columns) + " x " + std::to_string(rows) + ", found " +
+               std::to_string(raster.columns) + " x " + std::to_string(raster.rows));
+  }
+  RequireEqual<std::uint64_t>(raster.pixels.size(), columns * rows, "the raster holds its pixels");
 
   if (CheckExport(entry, zqmPath, bitmapPath) != ExportRefusal::none) return;
   const auto bitmapBytes = static_cast<std::uint64_t>(ExportedBitmapBytes(entry.width, entry.height));
@@ -195,15 +246,18 @@ void FuzzRasterExport(const std::uint8_t* data, std::size_t size) {
     ExportTextureBitmap(source, entry, target);
   }
   const Bytes bitmap = test::ReadFileBytes(bitmapPath);
-  Require(bitmap.size() == bitmapBytes, "the bitmap's length follows from the texture's size");
+  RequireEqual<std::uint64_t>(bitmap.size(), bitmapBytes, "the bitmap's length follows from the texture's size");
   const auto headers = MakeExportHeaders(entry.width, entry.height);
-  Require(std::equal(headers.begin(), headers.end(), reinterpret_cast<const unsigned char*>(bitmap.data())),
-          "the bitmap starts with the export's headers");
+  RequireSameBytes(bitmap.substr(0, headers.size()), AsBytes(headers.data(), headers.size()),
+                   "the bitmap starts with the export's headers");
   {
     CFile exported(bitmapPath, CFile::modeRead);
-    Require(CheckReplacementBitmap(exported, entry) == BitmapFit::fits, "an exported bitmap fits its texture");
+    const BitmapFit fit = CheckReplacementBitmap(exported, entry);
+    if (fit != BitmapFit::fits) {
+      Broken("an exported bitmap fits its texture", "its check says \"" + BitmapFitText(fit) + "\"");
+    }
   }
-  Require(test::ReadFileBytes(zqmPath) == zqm, "a preview and an export write nothing into the ZQM file");
+  RequireSameBytes(test::ReadFileBytes(zqmPath), zqm, "a preview and an export write nothing into the ZQM file");
 }
 
 namespace {
@@ -230,7 +284,8 @@ void FuzzImageImport(const std::uint8_t* data, std::size_t size) {
   WriteBytes(imagePath, data + 3, size - 3);
 
   auto table = std::make_unique<TextureTable>();
-  Require(Load(zqmPath, *table) && table->count == 1, "the texture loads");
+  if (!Load(zqmPath, *table)) Broken("the texture loads", "its load failed");
+  RequireEqual(table->count, 1, "the texture loads as one row");
   const TextureEntry& entry = table->entries[0];
   const Conversion conversion = ConversionFrom(data[2]);
   {
@@ -238,23 +293,28 @@ void FuzzImageImport(const std::uint8_t* data, std::size_t size) {
     if (CheckReplacementImage(image, entry, conversion).fit != BitmapFit::fits) return;
   }
   const Bytes before = test::ReadFileBytes(zqmPath);
-  // A checked image decodes: no failure is expected.
-  WriteBackReplacements(zqmPath, *table, {{0, {imagePath, conversion}}});
+  try {
+    WriteBackReplacements(zqmPath, *table, {{0, {imagePath, conversion}}});
+  } catch (const CFileException& error) {
+    Broken("an image that passed its check decodes again", "found the failure \"" + error.Text() + "\"");
+  }
 
   // Only the texture's palette and pixels change; kept, the palette stays.
   const Bytes after = test::ReadFileBytes(zqmPath);
-  Require(after.size() == before.size(), "the file keeps its length");
+  RequireEqual<std::uint64_t>(after.size(), before.size(), "the file keeps its length");
   const std::size_t rowEnd = static_cast<std::size_t>(entry.dataOffset + kPaletteBytes) + pixels;
   for (std::size_t at = 0; at < after.size(); ++at) {
     if (at >= entry.dataOffset && at < rowEnd) continue;
-    if (after[at] != before[at]) Broken("no byte outside the texture's palette and pixels changes");
+    if (after[at] != before[at]) {
+      Broken("no byte outside the texture's palette and pixels changes", ByteAt(at, before[at], after[at]));
+    }
   }
   // Palette images, the 8-bit bitmaps among them (with or without "BM"),
   // bring their own palette.
   const ImageFacts facts = ReadImageFactsOf(imagePath);
   if (conversion.palette == PaletteChoice::keep && !facts.indexed && !facts.plainBitmap) {
-    Require(after.compare(entry.dataOffset, kPaletteBytes, before, entry.dataOffset, kPaletteBytes) == 0,
-            "an image of colours kept in the texture's palette leaves the palette as it was");
+    RequireSameBytes(after.substr(entry.dataOffset, kPaletteBytes), before.substr(entry.dataOffset, kPaletteBytes),
+                     "an image of colours kept in the texture's palette leaves the palette as it was");
   }
 }
 

@@ -6,8 +6,8 @@
 //
 // A failure the program reports to the user (CFileException) is an outcome,
 // not a defect. A defect is a crash, a sanitizer report, an allocation
-// beyond libFuzzer's limit, or a broken invariant, which aborts with its
-// description on stderr.
+// beyond libFuzzer's limit, or a broken invariant, which goes to the report
+// below with what the invariant expected and what the target found.
 //
 // The buffer layouts (all integers little-endian):
 //
@@ -42,8 +42,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace skinloft::fuzz {
+
+// Where a target sends a broken invariant; a report never returns. The
+// fuzzers and the replay programs keep the default, which prints it on
+// stderr and aborts where the check failed, so that libFuzzer keeps the
+// input and the stack names the check. The corpus test throws instead, to
+// fail that input's test and go on with the next.
+using BrokenInvariantReport = void (*)(const std::string& description);
+void ReportBrokenInvariantsTo(BrokenInvariantReport report);
 
 // A visible rectangle is at most a screen's size; larger requests are cut.
 inline constexpr std::int32_t kMaxFuzzVisibleSide = 1024;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <system_error>
 #include <thread>
 
 #include "BitmapBuilder.h"
@@ -157,12 +158,15 @@ TEST(CrashInjection, TheJournalIsOnTheDiskBeforeTheFirstRowAndRemovedAfterTheLas
 }
 
 // Killed by another process at moments nobody chose. More moments:
-// SKINLOFT_RANDOM_KILLS (scripts/stress-saves.sh).
+// SKINLOFT_RANDOM_KILLS (scripts/stress-saves.sh). Some of them must land
+// mid-save, which a journal left behind tells, or the test tried nothing
+// that a save before or after the kill would not have passed as well.
 TEST(CrashInjection, ASaveKilledAtARandomMomentIsWhollyBeforeOrAfter) {
   StagedSave files;
   const char* asked = std::getenv("SKINLOFT_RANDOM_KILLS");
   const int kills = asked != nullptr ? std::atoi(asked) : 20;
   std::mt19937 random(2026);
+  int midSave = 0;
   int undone = 0;
   for (int k = 0; k < kills; ++k) {
     TextureSession session;
@@ -180,6 +184,11 @@ TEST(CrashInjection, ASaveKilledAtARandomMomentIsWhollyBeforeOrAfter) {
     SCOPED_TRACE("kill " + std::to_string(k) + " after " +
                  std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(lasted).count()) + " µs");
     ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+    // Between the journal's first byte and its removal: a journal that the
+    // next Open plays back or, cut short, removes.
+    std::error_code noJournal;
+    const bool journalLeft = std::filesystem::file_size(files.journal, noJournal) > 0 && !noJournal;
+    midSave += journalLeft ? 1 : 0;
     const OpenOutcome::Kind found = files.OpenAgain();
     const Bytes now = test::ReadFileBytes(files.zqm);
     ASSERT_TRUE(now == files.before || now == files.after);
@@ -192,7 +201,10 @@ TEST(CrashInjection, ASaveKilledAtARandomMomentIsWhollyBeforeOrAfter) {
     undone += found == OpenOutcome::openedAfterUndoingSave ? 1 : 0;
     EXPECT_FALSE(std::filesystem::exists(files.journal));
   }
+  RecordProperty("mid-save", midSave);
   RecordProperty("undone", undone);
+  EXPECT_GT(midSave, 0) << "none of the " << kills << " kills landed between the journal's first byte and its "
+                        << "removal: each found the save not yet begun or already done";
 }
 
 // A file whose name leaves no room for "-journal" in the file system's

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "BitmapBuilder.h"
+#include "ChildChecks.h"
 #include "FileHolder.h"
 #include "TestSupport.h"
 #include "ZqmBuilder.h"
@@ -135,17 +136,15 @@ TEST(FaultInjection, ADiskFullWhileSavingLeavesTheFileAsItWas) {
     SaveFixture files({0, 2});
     const Bytes before = test::ReadFileBytes(files.zqmPath);
     const std::filesystem::path failing = c.inJournal ? JournalPathFor(files.zqmPath) : files.zqmPath;
-    const int status = test::RunInChild([&] {
+    test::ExpectInChild([&] {
       ::signal(SIGXFSZ, SIG_IGN);
       const rlimit fileSize = {c.limit, c.limit};
-      if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 10;
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &fileSize), 0) << "the file size limit of " << c.limit << " bytes";
       const auto error = files.Save(ChangedFile::saveAnyway);
-      if (!error) return 11;
-      if (error->m_cause != CFileException::diskFull) return 12;
-      if (error->Text() != "Disk full while accessing " + failing.string() + "." + kNothingSaved) return 13;
-      return 0;
+      ASSERT_TRUE(error) << "the Save raised no failure";
+      EXPECT_EQ(error->m_cause, CFileException::diskFull);
+      EXPECT_EQ(error->Text(), "Disk full while accessing " + failing.string() + "." + kNothingSaved);
     });
-    EXPECT_EQ(status, 0);
     EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == before);
     EXPECT_FALSE(std::filesystem::exists(JournalPathFor(files.zqmPath)));
     files.ExpectBitmapsUnchanged();
@@ -190,24 +189,19 @@ TEST(FaultInjection, AReadOnlyZqmAndAFolderWithoutWriteAccessRefuseAnUnprivilege
   std::filesystem::permissions(files.zqmPath, perms::owner_read | perms::group_read | perms::others_read);
   std::filesystem::permissions(locked, perms::owner_read | perms::owner_exec | perms::others_read | perms::others_exec);
 
-  const int status = test::RunInChild([&]() -> int {
-    if (!test::DropRootPrivileges()) return 10;
+  test::ExpectInChild([&] {
+    ASSERT_TRUE(test::DropRootPrivileges()) << "the child could not give root up";
     const auto error = files.Save();
-    if (!error || error->m_cause != CFileException::accessDenied) return 11;
-    if (error->Text() != "Access to " + files.zqmPath.string() + " was denied." + kNothingSaved) return 12;
+    ASSERT_TRUE(error) << "the Save raised no failure";
+    EXPECT_EQ(error->m_cause, CFileException::accessDenied);
+    EXPECT_EQ(error->Text(), "Access to " + files.zqmPath.string() + " was denied." + kNothingSaved);
     // Reading needs no write access: a read-only ZQM file still exports,
     // only not into a folder that cannot take a file.
-    if (files.session.Export(1, writable / "exported.bmp") != ExportRefusal::none) return 13;
-    try {
-      files.session.Export(1, locked / "t.bmp");
-      return 14;
-    } catch (const CFileException& denied) {
-      if (denied.m_cause != CFileException::accessDenied) return 15;
-      if (denied.Text() != "Access to " + (locked / "t.bmp").string() + " was denied.") return 16;
-    }
-    return 0;
+    EXPECT_EQ(files.session.Export(1, writable / "exported.bmp"), ExportRefusal::none);
+    const CFileException denied = test::CatchFileException([&] { files.session.Export(1, locked / "t.bmp"); });
+    EXPECT_EQ(denied.m_cause, CFileException::accessDenied);
+    EXPECT_EQ(denied.Text(), "Access to " + (locked / "t.bmp").string() + " was denied.");
   });
-  EXPECT_EQ(status, 0);
   EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == files.zqm);
   EXPECT_EQ(test::ReadFileBytes(writable / "exported.bmp").substr(1078, 4), "89AB");
   EXPECT_TRUE(std::filesystem::is_empty(locked));
