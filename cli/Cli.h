@@ -32,11 +32,12 @@ using Arguments = std::span<const std::string>;
 // The file an argument names.
 std::filesystem::path ArgumentPath(std::string_view argument);
 
+// A command and the texts of its help, by their numbers in the string table.
 struct Command {
   std::string_view name;
-  std::string_view arguments;
-  std::string_view summary;
-  std::string_view details;  // the rest of the command's --help
+  unsigned arguments;  // what its usage line gives after its name
+  unsigned summary;    // its line in the program's --help
+  unsigned details;    // the rest of its own --help
   int (*run)(Arguments);
 };
 

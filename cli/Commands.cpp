@@ -1,8 +1,8 @@
 // The commands of skinloft-cli.
 #include <cerrno>
 #include <charconv>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -22,9 +22,29 @@
 namespace skinloft::cli {
 namespace {
 
+// The options and their values as the user gives them. They are the
+// program's interface, not prose: the texts that name them take them in.
+constexpr std::string_view kFormatOption = "--format";
+constexpr std::string_view kPngFormat = "png";
+constexpr std::string_view kBmpFormat = "bmp";
+constexpr std::string_view kPaletteOption = "--palette";
+constexpr std::string_view kKeepPalette = "keep";
+constexpr std::string_view kNewPalette = "new";
+constexpr std::string_view kDitherOption = "--dither";
+constexpr std::string_view kTransparentIndexOption = "--transparent-index";
+constexpr std::string_view kNoJournalOption = "--no-journal";
+constexpr std::string_view kForceOption = "--force";
+
+// The mark list gives a row past the end of the file: a field scripts read.
+constexpr std::string_view kPastEndField = "past-end";
+
 void RequireCount(Arguments args, std::size_t count) {
-  if (args.size() != count) throw UsageError("wrong number of arguments");
+  if (args.size() != count) throw UsageError(LoadResourceString(IDS_CLI_WRONG_ARGUMENT_COUNT));
 }
+
+// The text of a count's sentence: one for a single thing, another for any
+// other number.
+unsigned ForCount(std::size_t count, unsigned one, unsigned many) { return count == 1 ? one : many; }
 
 // Opens the ZQM file; a save of it cut short before is put back first, and
 // the user told, as of a file that looks damaged.
@@ -58,7 +78,7 @@ std::vector<std::string> TakeOptions(const std::vector<std::string>& args,
     if (!args[k].starts_with("--")) {
       rest.push_back(args[k]);
     } else if (!take(args[k], value)) {
-      throw UsageError("unknown option '" + args[k] + "'");
+      throw UsageError(FormatResourceString(IDS_CLI_UNKNOWN_OPTION, {args[k]}));
     }
   }
   return rest;
@@ -71,8 +91,8 @@ int ParseRowIndex(std::string_view text, const TextureSession& session) {
 }
 
 std::string Describe(const TextureEntry& entry, int row) {
-  return "texture " + std::to_string(row) + " (" + entry.name + ", " + std::to_string(entry.width) +
-         " x " + std::to_string(entry.height) + ")";
+  return FormatResourceString(IDS_CLI_TEXTURE, {std::to_string(row), entry.name, std::to_string(entry.width),
+                                                std::to_string(entry.height)});
 }
 
 int RunList(Arguments args) {
@@ -82,7 +102,7 @@ int RunList(Arguments args) {
     const TextureEntry& row = session->Row(k);
     std::cout << k << '\t' << row.width << '\t' << row.height << '\t' << row.dataOffset << '\t';
     std::cout.write(row.name.data(), static_cast<std::streamsize>(row.name.size()));
-    if (!session->RowLiesInFile(k)) std::cout << "\tpast-end";
+    if (!session->RowLiesInFile(k)) std::cout << '\t' << kPastEndField;
     std::cout << '\n';
   }
   return kExitSuccess;
@@ -102,18 +122,20 @@ int RunExport(Arguments args) {
 }
 
 std::string LastWrittenText(const std::filesystem::path& lastWritten) {
-  return lastWritten.empty() ? "No file was written."
-                             : "The last file written was " + PathText(lastWritten) + ".";
+  return lastWritten.empty() ? LoadResourceString(IDS_CLI_NO_FILE_WRITTEN)
+                             : FormatResourceString(IDS_CLI_LAST_FILE_WRITTEN, {PathText(lastWritten)});
 }
 
 // The format export-all writes, from --format png|bmp.
 ExportFormat TakeFormatOption(std::vector<std::string>& args) {
   ExportFormat chosen = ExportFormat::bmp;
   args = TakeOptions(args, [&](const std::string& option, const OptionValue& value) {
-    if (option != "--format") return false;
+    if (option != kFormatOption) return false;
     const std::string format = value();
-    if (format != "png" && format != "bmp") throw UsageError("--format takes png or bmp");
-    chosen = format == "png" ? ExportFormat::png : ExportFormat::bmp;
+    if (format != kPngFormat && format != kBmpFormat) {
+      throw UsageError(FormatResourceString(IDS_CLI_OPTION_TAKES_EITHER, {kFormatOption, kPngFormat, kBmpFormat}));
+    }
+    chosen = format == kPngFormat ? ExportFormat::png : ExportFormat::bmp;
     return true;
   });
   return chosen;
@@ -144,16 +166,17 @@ int RunExportAll(Arguments given) {
   }
   if (outcome.refusal != ExportRefusal::none) {
     const std::string why = ExportRefusalText(outcome.refusal, session->Row(outcome.row), format);
-    if (lastWritten.empty()) throw Refusal(why + " Nothing was written.");
+    if (lastWritten.empty()) throw Refusal(why + ' ' + LoadResourceString(IDS_CLI_NOTHING_WRITTEN));
     std::cerr << '\n' << kProgram << ": " << why << '\n' << LastWrittenText(lastWritten) << '\n';
     return kExitUsage;
   }
   const auto exported = static_cast<std::size_t>(table.count) - outcome.skipped.size();
-  std::cout << "Exported " << exported << (exported == 1 ? " texture" : " textures") << " to " << PathText(folder)
-            << ".\n";
+  std::cout << FormatResourceString(ForCount(exported, IDS_CLI_EXPORTED_ONE, IDS_CLI_EXPORTED_MANY),
+                                    {std::to_string(exported), PathText(folder)})
+            << '\n';
   for (const int row : outcome.skipped) {
-    std::cerr << kProgram << ": " << Describe(session->Row(row), row)
-              << " lies past the end of the file and was not exported.\n";
+    std::cerr << kProgram << ": "
+              << FormatResourceString(IDS_CLI_NOT_EXPORTED_PAST_END, {Describe(session->Row(row), row)}) << '\n';
   }
   return kExitSuccess;
 }
@@ -165,16 +188,19 @@ Conversion TakeConversionOptions(std::vector<std::string>& args,
                                  const std::function<bool(const std::string&)>& takeFlag = {}) {
   Conversion conversion;
   args = TakeOptions(args, [&](const std::string& option, const OptionValue& value) {
-    if (option == "--dither") {
+    if (option == kDitherOption) {
       conversion.dither = true;
-    } else if (option == "--palette") {
+    } else if (option == kPaletteOption) {
       const std::string palette = value();
-      if (palette != "keep" && palette != "new") throw UsageError("--palette takes keep or new");
-      conversion.palette = palette == "keep" ? PaletteChoice::keep : PaletteChoice::makeNew;
-    } else if (option == "--transparent-index") {
+      if (palette != kKeepPalette && palette != kNewPalette) {
+        throw UsageError(
+            FormatResourceString(IDS_CLI_OPTION_TAKES_EITHER, {kPaletteOption, kKeepPalette, kNewPalette}));
+      }
+      conversion.palette = palette == kKeepPalette ? PaletteChoice::keep : PaletteChoice::makeNew;
+    } else if (option == kTransparentIndexOption) {
       const std::optional<int> index = ParseNumber(value());
       if (!index || *index < 0 || *index > 255) {
-        throw UsageError("--transparent-index takes a palette index from 0 to 255");
+        throw UsageError(FormatResourceString(IDS_CLI_OPTION_TAKES_INDEX, {kTransparentIndexOption}));
       }
       conversion.transparentIndex = *index;
     } else {
@@ -185,20 +211,26 @@ Conversion TakeConversionOptions(std::vector<std::string>& args,
   return conversion;
 }
 
+std::string OptionWithValue(std::string_view option, std::string_view value) {
+  return std::string(option) + ' ' + std::string(value);
+}
+
 // The refusal of an image names it and says what to do.
 std::string ImageRefusal(const std::string& imagePath, const TextureEntry& entry, int row, const ImageCheck& check) {
-  std::string message = imagePath + " cannot replace " + Describe(entry, row) + ": " + ImageCheckText(check, entry);
+  std::string message =
+      FormatResourceString(IDS_CLI_CANNOT_REPLACE, {imagePath, Describe(entry, row), ImageCheckText(check, entry)});
   if (check.fit == BitmapFit::needsConversion) {
-    message += "\nGive --palette keep to match its colours to the texture's palette, or --palette new for a "
-               "new palette; add --dither to spread the difference.";
+    message += '\n' + FormatResourceString(IDS_CLI_GIVE_CONVERSION, {OptionWithValue(kPaletteOption, kKeepPalette),
+                                                                     OptionWithValue(kPaletteOption, kNewPalette),
+                                                                     kDitherOption});
   }
   return message;
 }
 
-std::string HowItFits(const ImageCheck& check, const Conversion& conversion) {
-  if (check.facts.plainBitmap || check.facts.indexed) return "as it is";
-  return conversion.palette == PaletteChoice::keep ? "once its colours are matched to the texture's palette"
-                                                   : "once its colours are given a new palette";
+// The text that says an image fits, and how.
+unsigned HowItFits(const ImageCheck& check, const Conversion& conversion) {
+  if (check.facts.plainBitmap || check.facts.indexed) return IDS_CLI_FITS_AS_IT_IS;
+  return conversion.palette == PaletteChoice::keep ? IDS_CLI_FITS_PALETTE_KEPT : IDS_CLI_FITS_NEW_PALETTE;
 }
 
 int RunCheck(Arguments given) {
@@ -210,7 +242,7 @@ int RunCheck(Arguments given) {
   const TextureEntry& entry = session->Row(row);
   const ImageCheck check = session->CheckBitmap(row, ArgumentPath(args[2]), conversion);
   if (check.fit != BitmapFit::fits) throw Refusal(ImageRefusal(args[2], entry, row, check));
-  std::cout << args[2] << " fits " << Describe(entry, row) << " " << HowItFits(check, conversion) << ".\n";
+  std::cout << FormatResourceString(HowItFits(check, conversion), {args[2], Describe(entry, row)}) << '\n';
   return kExitSuccess;
 }
 
@@ -219,7 +251,7 @@ std::vector<NumberedImage> ParsePairs(Arguments pairs) {
   std::vector<NumberedImage> images;
   for (const std::string& pair : pairs) {
     const std::size_t equals = pair.find('=');
-    if (equals == std::string::npos) throw UsageError("'" + pair + "' is not INDEX=IMAGE");
+    if (equals == std::string::npos) throw UsageError(FormatResourceString(IDS_CLI_NOT_INDEX_IMAGE, {pair}));
     images.push_back({pair.substr(0, equals), ArgumentPath(pair.substr(equals + 1))});
   }
   return images;
@@ -232,7 +264,7 @@ void StageAll(TextureSession& session, Arguments pairs, const Conversion& conver
   const NumberedStaging staging = session.StageNumbered(images, conversion);
   if (staging.kind == NumberedStaging::notARow) throw Refusal(session.NotARowText(staging.number));
   if (staging.kind == NumberedStaging::givenTwice) {
-    throw UsageError("texture " + std::to_string(staging.row) + " is given twice");
+    throw UsageError(FormatResourceString(IDS_CLI_GIVEN_TWICE, {std::to_string(staging.row)}));
   }
   std::vector<std::string> refusals;
   for (const NumberedStaging::Refused& refused : staging.refused) {
@@ -240,7 +272,7 @@ void StageAll(TextureSession& session, Arguments pairs, const Conversion& conver
   }
   if (!refusals.empty()) {
     for (std::size_t k = 0; k + 1 < refusals.size(); ++k) std::cerr << kProgram << ": " << refusals[k] << '\n';
-    throw Refusal(refusals.back() + "\nNothing was written.");
+    throw Refusal(refusals.back() + '\n' + LoadResourceString(IDS_CLI_NOTHING_WRITTEN));
   }
 }
 
@@ -248,11 +280,11 @@ int RunReplace(Arguments given) {
   std::vector<std::string> args(given.begin(), given.end());
   Protection protection = Protection::journal;
   const Conversion conversion = TakeConversionOptions(args, [&protection](const std::string& option) {
-    if (option != "--no-journal") return false;
+    if (option != kNoJournalOption) return false;
     protection = Protection::none;
     return true;
   });
-  if (args.size() < 2) throw UsageError("give the ZQM file and at least one INDEX=IMAGE");
+  if (args.size() < 2) throw UsageError(LoadResourceString(IDS_CLI_NO_INDEX_IMAGE));
   const std::string& zqmPath = args[0];
   const auto session = OpenZqm(zqmPath);
   // Said once, before any image is read.
@@ -271,13 +303,14 @@ int RunReplace(Arguments given) {
     throw Refusal(FormatResourceString(IDS_ZQM_CHANGED_WHILE_SAVING, {zqmPath}));
   }
   if (outcome.kind == SaveOutcome::noPlaceForJournal) {
-    throw Refusal(session->SaveOutcomeText(outcome) +
-                  " Nothing was written. Give --no-journal to save without this protection.");
+    throw Refusal(session->SaveOutcomeText(outcome) + ' ' + LoadResourceString(IDS_CLI_NOTHING_WRITTEN) + ' ' +
+                  FormatResourceString(IDS_CLI_GIVE_NO_JOURNAL, {kNoJournalOption}));
   }
   if (outcome.kind != SaveOutcome::saved) throw Refusal(session->SaveOutcomeText(outcome));
   const auto replaced = outcome.savedRows.size();
-  std::cout << "Replaced " << replaced << (replaced == 1 ? " texture" : " textures") << " in "
-            << zqmPath << ".\n";
+  std::cout << FormatResourceString(ForCount(replaced, IDS_CLI_REPLACED_ONE, IDS_CLI_REPLACED_MANY),
+                                    {std::to_string(replaced), zqmPath})
+            << '\n';
   return kExitSuccess;
 }
 
@@ -285,7 +318,7 @@ int RunSample(Arguments given) {
   bool force = false;
   const std::vector<std::string> args =
       TakeOptions({given.begin(), given.end()}, [&force](const std::string& option, const OptionValue&) {
-        if (option != "--force") return false;
+        if (option != kForceOption) return false;
         force = true;
         return true;
       });
@@ -293,71 +326,20 @@ int RunSample(Arguments given) {
   const std::filesystem::path out = ArgumentPath(args[0]);
   std::error_code unknown;
   if (!force && std::filesystem::exists(std::filesystem::symlink_status(out, unknown))) {
-    throw Refusal(args[0] + " already exists. Give --force to replace it.");
+    throw Refusal(FormatResourceString(IDS_CLI_ALREADY_EXISTS, {args[0], kForceOption}));
   }
   WriteSampleZqm(out);
   return kExitSuccess;
 }
 
 constexpr Command kCommands[] = {
-    {"list", "FILE", "list the textures of a ZQM file",
-     "Prints one line per texture, fields separated by tabs:\n"
-     "  INDEX  WIDTH  HEIGHT  DATAOFFSET  NAME\n"
-     "INDEX counts from 0 and is what the other commands take. The name's\n"
-     "bytes are printed exactly as the file stores them. A texture whose\n"
-     "colours and pixels run past the end of a damaged file has a sixth\n"
-     "field, past-end; it cannot be exported or replaced.\n",
-     RunList},
-    {"export", "FILE INDEX OUT.bmp|OUT.png", "write one texture to an 8-bit BMP or PNG",
-     "Writes texture INDEX of the ZQM file FILE to OUT: an 8-bit PNG when its\n"
-     "name ends in .png, an uncompressed 8-bit BMP otherwise, with all 256\n"
-     "entries of the texture's palette in order, which any image editor opens.\n"
-     "OUT is replaced if it exists; it cannot be FILE itself.\n",
-     RunExport},
-    {"export-all", "FILE DIR [--format png|bmp]", "write every texture to DIR/NNN_NAME.bmp or .png",
-     "Writes each texture of FILE to DIR/NNN_NAME.bmp (or .png with --format\n"
-     "png), where NNN is its index in three digits and NAME its name with\n"
-     "every character outside A-Z a-z 0-9 . _ - replaced by _ (\"texture\"\n"
-     "when it has none). DIR is created when missing; no file is written\n"
-     "outside it, and symbolic links already in it are not followed. On a\n"
-     "failure it stops and says which file was written last.\n",
+    {"list", IDS_CLI_LIST_ARGUMENTS, IDS_CLI_LIST_SUMMARY, IDS_CLI_LIST_DETAILS, RunList},
+    {"export", IDS_CLI_EXPORT_ARGUMENTS, IDS_CLI_EXPORT_SUMMARY, IDS_CLI_EXPORT_DETAILS, RunExport},
+    {"export-all", IDS_CLI_EXPORT_ALL_ARGUMENTS, IDS_CLI_EXPORT_ALL_SUMMARY, IDS_CLI_EXPORT_ALL_DETAILS,
      RunExportAll},
-    {"check", "FILE INDEX IMAGE [CONVERSION]", "tell whether an image can replace a texture",
-     "Exits 0 when IMAGE can replace texture INDEX of FILE, and says whether it\n"
-     "is taken as it is or converted. IMAGE must have the texture's width and\n"
-     "height; it may be a BMP (1, 4, 8, 16, 24 or 32 bits, RLE8 and RLE4 too)\n"
-     "or a PNG of any kind. Palette images are taken as they are: indices and\n"
-     "palette. Images of colours need a CONVERSION (see replace). Otherwise\n"
-     "exits 1 and says why and what to do.\n",
-     RunCheck},
-    {"replace", "FILE INDEX=IMAGE [INDEX=IMAGE ...] [CONVERSION] [--no-journal]",
-     "write edited images back into their textures",
-     "Checks every IMAGE against its texture first; if any is refused or cannot\n"
-     "be read, nothing is written. Nothing is written either when FILE changes\n"
-     "while it is being read. Then writes each image's colours and pixels into\n"
-     "FILE, in place, and nothing else.\n\n"
-     "A save is all or nothing: the bytes it overwrites are first kept in\n"
-     "FILE-journal beside FILE, and removed once the save is whole. A failure\n"
-     "puts them back at once; a save cut short by a crash, a kill or a power\n"
-     "cut is put back by the next command that opens FILE. Where FILE's folder\n"
-     "takes no new file, replace refuses unless given\n"
-     "  --no-journal           save without this protection\n\n"
-     "An image of colours (true-colour or grey PNG, 16-, 24- or 32-bit BMP)\n"
-     "is brought into 256 colours only as CONVERSION says:\n"
-     "  --palette keep         each pixel takes the nearest colour of the\n"
-     "                         texture's palette, which stays as it is\n"
-     "  --palette new          a new palette of at most 256 colours is made;\n"
-     "                         an image of 256 colours or fewer keeps them\n"
-     "  --dither               spread each pixel's difference to its neighbours\n"
-     "  --transparent-index N  pixels under 50% opacity take index N, which no\n"
-     "                         other pixel takes (opacity is ignored otherwise)\n",
-     RunReplace},
-    {"sample", "OUT.zqm [--force]", "write a demo ZQM file of four small textures",
-     "Writes a ZQM file of four textures made by Skinloft itself: a gradient,\n"
-     "a checkerboard of odd width, the program's name and a plasma, each with\n"
-     "its own palette. An existing OUT.zqm is refused unless --force is given,\n"
-     "which replaces it.\n",
-     RunSample},
+    {"check", IDS_CLI_CHECK_ARGUMENTS, IDS_CLI_CHECK_SUMMARY, IDS_CLI_CHECK_DETAILS, RunCheck},
+    {"replace", IDS_CLI_REPLACE_ARGUMENTS, IDS_CLI_REPLACE_SUMMARY, IDS_CLI_REPLACE_DETAILS, RunReplace},
+    {"sample", IDS_CLI_SAMPLE_ARGUMENTS, IDS_CLI_SAMPLE_SUMMARY, IDS_CLI_SAMPLE_DETAILS, RunSample},
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "resource.h"
+
 namespace skinloft::cli {
 
 ProgressBar::ProgressBar(std::string what, int total)
@@ -19,8 +21,11 @@ void ProgressBar::Update(int done, std::uint64_t bytes) {
   const int filled = kCells * done / m_total;
   std::string bar(static_cast<std::size_t>(filled), '#');
   bar.append(static_cast<std::size_t>(kCells - filled), '-');
-  std::fprintf(stderr, "\r%s [%s] %d/%d textures, %.1f MiB", m_what.c_str(), bar.c_str(), done,
-               m_total, static_cast<double>(bytes) / (1024.0 * 1024.0));
+  char mebibytes[32];
+  std::snprintf(mebibytes, sizeof mebibytes, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
+  const std::string line =
+      FormatResourceString(IDS_CLI_PROGRESS, {m_what, bar, std::to_string(done), std::to_string(m_total), mebibytes});
+  std::fprintf(stderr, "\r%s", line.c_str());
   std::fflush(stderr);
   m_drawn = true;
 }

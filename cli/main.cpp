@@ -32,28 +32,28 @@ const Command* FindCommand(std::string_view name) {
 }
 
 void PrintProgramHelp(std::ostream& out) {
-  out << "usage: " << kProgram << " COMMAND ARGUMENTS...\n"
-      << "       " << kProgram << " COMMAND --help\n"
-      << "       " << kProgram << " --version\n\n"
-      << "Lists, exports and replaces the 8-bit textures of ZQM files.\n\ncommands:\n";
+  out << FormatResourceString(IDS_CLI_PROGRAM_HELP, {kProgram, kProgram, kProgram});
   // The summaries in a column of their own; a name as wide as the column
   // keeps one space before its summary.
   constexpr std::size_t kNameColumn = 12;
   for (const Command& command : AllCommands()) {
     const std::size_t gap = command.name.size() < kNameColumn ? kNameColumn - command.name.size() : 1;
-    out << "  " << command.name << std::string(gap, ' ') << command.summary << '\n';
+    out << "  " << command.name << std::string(gap, ' ') << LoadResourceString(command.summary) << '\n';
   }
-  out << "\nexit codes: 0 success; 1 wrong arguments, or a refused texture, bitmap\n"
-      << "or target; 2 a file could not be read or written.\n";
+  out << '\n' << LoadResourceString(IDS_CLI_EXIT_CODES);
 }
 
 void PrintCommandHelp(const Command& command) {
-  std::cout << "usage: " << kProgram << ' ' << command.name << ' ' << command.arguments << "\n\n"
-            << command.details;
+  std::cout << FormatResourceString(IDS_CLI_COMMAND_USAGE,
+                                    {kProgram, command.name, LoadResourceString(command.arguments)})
+            << "\n\n"
+            << LoadResourceString(command.details);
 }
 
+// Says what is wrong and which help to read: helpFor is the program, or the
+// program and a command.
 int UsageFailure(std::string_view problem, std::string_view helpFor) {
-  std::cerr << kProgram << ": " << problem << ". Try '" << kProgram << helpFor << " --help'.\n";
+  std::cerr << kProgram << ": " << FormatResourceString(IDS_CLI_TRY_HELP, {problem, helpFor}) << '\n';
   return kExitUsage;
 }
 
@@ -61,8 +61,8 @@ int RunCommand(const Command& command, Arguments args) {
   try {
     return command.run(args);
   } catch (const UsageError& error) {
-    return UsageFailure(std::string(command.name) + ": " + error.what(),
-                        " " + std::string(command.name));
+    const std::string name(command.name);
+    return UsageFailure(name + ": " + error.what(), std::string(kProgram) + " " + name);
   } catch (const Refusal& refusal) {
     std::cerr << kProgram << ": " << refusal.what() << '\n';
     return kExitUsage;
@@ -76,20 +76,19 @@ int RunCommand(const Command& command, Arguments args) {
 }
 
 int Main(Arguments args) {
-  if (args.empty()) return UsageFailure("no command given", "");
+  if (args.empty()) return UsageFailure(LoadResourceString(IDS_CLI_NO_COMMAND), kProgram);
   if (IsHelp(args[0])) {
     PrintProgramHelp(std::cout);
     return kExitSuccess;
   }
   if (args[0] == "--version") {
-    std::cout << kProgram << ' ' << SKINLOFT_VERSION << '\n'
-              << "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
-              << "This is free software: you are free to change and redistribute it.\n"
-              << "There is NO WARRANTY, to the extent permitted by law.\n";
+    std::cout << FormatResourceString(IDS_CLI_VERSION, {kProgram, SKINLOFT_VERSION});
     return kExitSuccess;
   }
   const Command* command = FindCommand(args[0]);
-  if (command == nullptr) return UsageFailure("unknown command '" + args[0] + "'", "");
+  if (command == nullptr) {
+    return UsageFailure(FormatResourceString(IDS_CLI_UNKNOWN_COMMAND, {args[0]}), kProgram);
+  }
   if (args.size() == 2 && IsHelp(args[1])) {
     PrintCommandHelp(*command);
     return kExitSuccess;

@@ -168,6 +168,112 @@ constexpr StringResource kStringTable[] = {
      "It cannot be exported."},
     {IDS_NOT_A_ROW, "'%s' is not a texture of %s: %s holds %d textures, numbered 0 to %d."},
     {IDS_NOT_A_ROW_OF_EMPTY, "'%s' is not a texture of %s: %s holds no textures."},
+    {IDS_CLI_PROGRAM_HELP,
+     "usage: %s COMMAND ARGUMENTS...\n"
+     "       %s COMMAND --help\n"
+     "       %s --version\n\n"
+     "Lists, exports and replaces the 8-bit textures of ZQM files.\n\ncommands:\n"},
+    {IDS_CLI_EXIT_CODES,
+     "exit codes: 0 success; 1 wrong arguments, or a refused texture, bitmap\n"
+     "or target; 2 a file could not be read or written.\n"},
+    {IDS_CLI_COMMAND_USAGE, "usage: %s %s %s"},
+    {IDS_CLI_VERSION,
+     "%s %s\n"
+     "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+     "This is free software: you are free to change and redistribute it.\n"
+     "There is NO WARRANTY, to the extent permitted by law.\n"},
+    {IDS_CLI_TRY_HELP, "%s. Try '%s --help'."},
+    {IDS_CLI_LIST_ARGUMENTS, "FILE"},
+    {IDS_CLI_LIST_SUMMARY, "list the textures of a ZQM file"},
+    {IDS_CLI_LIST_DETAILS,
+     "Prints one line per texture, fields separated by tabs:\n"
+     "  INDEX  WIDTH  HEIGHT  DATAOFFSET  NAME\n"
+     "INDEX counts from 0 and is what the other commands take. The name's\n"
+     "bytes are printed exactly as the file stores them. A texture whose\n"
+     "colours and pixels run past the end of a damaged file has a sixth\n"
+     "field, past-end; it cannot be exported or replaced.\n"},
+    {IDS_CLI_EXPORT_ARGUMENTS, "FILE INDEX OUT.bmp|OUT.png"},
+    {IDS_CLI_EXPORT_SUMMARY, "write one texture to an 8-bit BMP or PNG"},
+    {IDS_CLI_EXPORT_DETAILS,
+     "Writes texture INDEX of the ZQM file FILE to OUT: an 8-bit PNG when its\n"
+     "name ends in .png, an uncompressed 8-bit BMP otherwise, with all 256\n"
+     "entries of the texture's palette in order, which any image editor opens.\n"
+     "OUT is replaced if it exists; it cannot be FILE itself.\n"},
+    {IDS_CLI_EXPORT_ALL_ARGUMENTS, "FILE DIR [--format png|bmp]"},
+    {IDS_CLI_EXPORT_ALL_SUMMARY, "write every texture to DIR/NNN_NAME.bmp or .png"},
+    {IDS_CLI_EXPORT_ALL_DETAILS,
+     "Writes each texture of FILE to DIR/NNN_NAME.bmp (or .png with --format\n"
+     "png), where NNN is its index in three digits and NAME its name with\n"
+     "every character outside A-Z a-z 0-9 . _ - replaced by _ (\"texture\"\n"
+     "when it has none). DIR is created when missing; no file is written\n"
+     "outside it, and symbolic links already in it are not followed. On a\n"
+     "failure it stops and says which file was written last.\n"},
+    {IDS_CLI_CHECK_ARGUMENTS, "FILE INDEX IMAGE [CONVERSION]"},
+    {IDS_CLI_CHECK_SUMMARY, "tell whether an image can replace a texture"},
+    {IDS_CLI_CHECK_DETAILS,
+     "Exits 0 when IMAGE can replace texture INDEX of FILE, and says whether it\n"
+     "is taken as it is or converted. IMAGE must have the texture's width and\n"
+     "height; it may be a BMP (1, 4, 8, 16, 24 or 32 bits, RLE8 and RLE4 too)\n"
+     "or a PNG of any kind. Palette images are taken as they are: indices and\n"
+     "palette. Images of colours need a CONVERSION (see replace). Otherwise\n"
+     "exits 1 and says why and what to do.\n"},
+    {IDS_CLI_REPLACE_ARGUMENTS, "FILE INDEX=IMAGE [INDEX=IMAGE ...] [CONVERSION] [--no-journal]"},
+    {IDS_CLI_REPLACE_SUMMARY, "write edited images back into their textures"},
+    {IDS_CLI_REPLACE_DETAILS,
+     "Checks every IMAGE against its texture first; if any is refused or cannot\n"
+     "be read, nothing is written. Nothing is written either when FILE changes\n"
+     "while it is being read. Then writes each image's colours and pixels into\n"
+     "FILE, in place, and nothing else.\n\n"
+     "A save is all or nothing: the bytes it overwrites are first kept in\n"
+     "FILE-journal beside FILE, and removed once the save is whole. A failure\n"
+     "puts them back at once; a save cut short by a crash, a kill or a power\n"
+     "cut is put back by the next command that opens FILE. Where FILE's folder\n"
+     "takes no new file, replace refuses unless given\n"
+     "  --no-journal           save without this protection\n\n"
+     "An image of colours (true-colour or grey PNG, 16-, 24- or 32-bit BMP)\n"
+     "is brought into 256 colours only as CONVERSION says:\n"
+     "  --palette keep         each pixel takes the nearest colour of the\n"
+     "                         texture's palette, which stays as it is\n"
+     "  --palette new          a new palette of at most 256 colours is made;\n"
+     "                         an image of 256 colours or fewer keeps them\n"
+     "  --dither               spread each pixel's difference to its neighbours\n"
+     "  --transparent-index N  pixels under 50% opacity take index N, which no\n"
+     "                         other pixel takes (opacity is ignored otherwise)\n"},
+    {IDS_CLI_SAMPLE_ARGUMENTS, "OUT.zqm [--force]"},
+    {IDS_CLI_SAMPLE_SUMMARY, "write a demo ZQM file of four small textures"},
+    {IDS_CLI_SAMPLE_DETAILS,
+     "Writes a ZQM file of four textures made by Skinloft itself: a gradient,\n"
+     "a checkerboard of odd width, the program's name and a plasma, each with\n"
+     "its own palette. An existing OUT.zqm is refused unless --force is given,\n"
+     "which replaces it.\n"},
+    {IDS_CLI_NO_COMMAND, "no command given"},
+    {IDS_CLI_UNKNOWN_COMMAND, "unknown command '%s'"},
+    {IDS_CLI_WRONG_ARGUMENT_COUNT, "wrong number of arguments"},
+    {IDS_CLI_UNKNOWN_OPTION, "unknown option '%s'"},
+    {IDS_CLI_OPTION_TAKES_EITHER, "%s takes %s or %s"},
+    {IDS_CLI_OPTION_TAKES_INDEX, "%s takes a palette index from 0 to 255"},
+    {IDS_CLI_NOT_INDEX_IMAGE, "'%s' is not INDEX=IMAGE"},
+    {IDS_CLI_GIVEN_TWICE, "texture %d is given twice"},
+    {IDS_CLI_NO_INDEX_IMAGE, "give the ZQM file and at least one INDEX=IMAGE"},
+    {IDS_CLI_TEXTURE, "texture %d (%s, %d x %d)"},
+    {IDS_CLI_EXPORTED_ONE, "Exported %d texture to %s."},
+    {IDS_CLI_EXPORTED_MANY, "Exported %d textures to %s."},
+    {IDS_CLI_NOT_EXPORTED_PAST_END, "%s lies past the end of the file and was not exported."},
+    {IDS_CLI_NO_FILE_WRITTEN, "No file was written."},
+    {IDS_CLI_LAST_FILE_WRITTEN, "The last file written was %s."},
+    {IDS_CLI_NOTHING_WRITTEN, "Nothing was written."},
+    {IDS_CLI_CANNOT_REPLACE, "%s cannot replace %s: %s"},
+    {IDS_CLI_GIVE_CONVERSION,
+     "Give %s to match its colours to the texture's palette, or %s for a new palette; add %s to "
+     "spread the difference."},
+    {IDS_CLI_FITS_AS_IT_IS, "%s fits %s as it is."},
+    {IDS_CLI_FITS_PALETTE_KEPT, "%s fits %s once its colours are matched to the texture's palette."},
+    {IDS_CLI_FITS_NEW_PALETTE, "%s fits %s once its colours are given a new palette."},
+    {IDS_CLI_GIVE_NO_JOURNAL, "Give %s to save without this protection."},
+    {IDS_CLI_REPLACED_ONE, "Replaced %d texture in %s."},
+    {IDS_CLI_REPLACED_MANY, "Replaced %d textures in %s."},
+    {IDS_CLI_ALREADY_EXISTS, "%s already exists. Give %s to replace it."},
+    {IDS_CLI_PROGRESS, "%s [%s] %d/%d textures, %s MiB"},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},

@@ -157,6 +157,65 @@ inline constexpr unsigned IDS_EXPORT_SIZE_REFUSED_PNG = 193;  // %s name, %d wid
 inline constexpr unsigned IDS_NOT_A_ROW = 194;           // %s number, %s file, %s file, %d count, %d last
 inline constexpr unsigned IDS_NOT_A_ROW_OF_EMPTY = 195;  // %s number, %s file, %s file
 
+// skinloft-cli's help and version, and the line of a usage error. Option
+// and command names are the program's interface and stay in its code, which
+// hands them to the messages that name them; the help texts spell them out,
+// as the manual page does.
+inline constexpr unsigned IDS_CLI_PROGRAM_HELP = 300;   // %s program, %s program, %s program
+inline constexpr unsigned IDS_CLI_EXIT_CODES = 301;
+inline constexpr unsigned IDS_CLI_COMMAND_USAGE = 302;  // %s program, %s command, %s its arguments
+inline constexpr unsigned IDS_CLI_VERSION = 303;        // %s program, %s version
+inline constexpr unsigned IDS_CLI_TRY_HELP = 304;       // %s problem, %s command line of the help
+// Each command of skinloft-cli: the arguments of its usage line, its line
+// in the program's help and the rest of its own help.
+inline constexpr unsigned IDS_CLI_LIST_ARGUMENTS = 310;
+inline constexpr unsigned IDS_CLI_LIST_SUMMARY = 311;
+inline constexpr unsigned IDS_CLI_LIST_DETAILS = 312;
+inline constexpr unsigned IDS_CLI_EXPORT_ARGUMENTS = 313;
+inline constexpr unsigned IDS_CLI_EXPORT_SUMMARY = 314;
+inline constexpr unsigned IDS_CLI_EXPORT_DETAILS = 315;
+inline constexpr unsigned IDS_CLI_EXPORT_ALL_ARGUMENTS = 316;
+inline constexpr unsigned IDS_CLI_EXPORT_ALL_SUMMARY = 317;
+inline constexpr unsigned IDS_CLI_EXPORT_ALL_DETAILS = 318;
+inline constexpr unsigned IDS_CLI_CHECK_ARGUMENTS = 319;
+inline constexpr unsigned IDS_CLI_CHECK_SUMMARY = 320;
+inline constexpr unsigned IDS_CLI_CHECK_DETAILS = 321;
+inline constexpr unsigned IDS_CLI_REPLACE_ARGUMENTS = 322;
+inline constexpr unsigned IDS_CLI_REPLACE_SUMMARY = 323;
+inline constexpr unsigned IDS_CLI_REPLACE_DETAILS = 324;
+inline constexpr unsigned IDS_CLI_SAMPLE_ARGUMENTS = 325;
+inline constexpr unsigned IDS_CLI_SAMPLE_SUMMARY = 326;
+inline constexpr unsigned IDS_CLI_SAMPLE_DETAILS = 327;
+// Wrong arguments to skinloft-cli.
+inline constexpr unsigned IDS_CLI_NO_COMMAND = 340;
+inline constexpr unsigned IDS_CLI_UNKNOWN_COMMAND = 341;        // %s command
+inline constexpr unsigned IDS_CLI_WRONG_ARGUMENT_COUNT = 342;
+inline constexpr unsigned IDS_CLI_UNKNOWN_OPTION = 343;         // %s option
+inline constexpr unsigned IDS_CLI_OPTION_TAKES_EITHER = 344;    // %s option, %s value, %s value
+inline constexpr unsigned IDS_CLI_OPTION_TAKES_INDEX = 345;     // %s option
+inline constexpr unsigned IDS_CLI_NOT_INDEX_IMAGE = 346;        // %s argument
+inline constexpr unsigned IDS_CLI_GIVEN_TWICE = 347;            // %d row
+inline constexpr unsigned IDS_CLI_NO_INDEX_IMAGE = 348;
+// What skinloft-cli reports and refuses.
+inline constexpr unsigned IDS_CLI_TEXTURE = 360;                // %d row, %s name, %d width, %d height
+inline constexpr unsigned IDS_CLI_EXPORTED_ONE = 361;           // %d textures, %s folder
+inline constexpr unsigned IDS_CLI_EXPORTED_MANY = 362;          // %d textures, %s folder
+inline constexpr unsigned IDS_CLI_NOT_EXPORTED_PAST_END = 363;  // %s texture
+inline constexpr unsigned IDS_CLI_NO_FILE_WRITTEN = 364;
+inline constexpr unsigned IDS_CLI_LAST_FILE_WRITTEN = 365;      // %s file
+inline constexpr unsigned IDS_CLI_NOTHING_WRITTEN = 366;
+inline constexpr unsigned IDS_CLI_CANNOT_REPLACE = 367;         // %s image, %s texture, %s why
+inline constexpr unsigned IDS_CLI_GIVE_CONVERSION = 368;        // %s palette kept, %s new palette, %s dither
+inline constexpr unsigned IDS_CLI_FITS_AS_IT_IS = 369;          // %s image, %s texture
+inline constexpr unsigned IDS_CLI_FITS_PALETTE_KEPT = 370;      // %s image, %s texture
+inline constexpr unsigned IDS_CLI_FITS_NEW_PALETTE = 371;       // %s image, %s texture
+inline constexpr unsigned IDS_CLI_GIVE_NO_JOURNAL = 372;        // %s option
+inline constexpr unsigned IDS_CLI_REPLACED_ONE = 373;           // %d textures, %s ZQM file
+inline constexpr unsigned IDS_CLI_REPLACED_MANY = 374;          // %d textures, %s ZQM file
+inline constexpr unsigned IDS_CLI_ALREADY_EXISTS = 375;         // %s file, %s option
+// skinloft-cli's progress bar.
+inline constexpr unsigned IDS_CLI_PROGRESS = 380;  // %s command, %s bar, %d done, %d in all, %s MiB
+
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).
 inline constexpr unsigned IDS_UNNAMED_FILE = 61446;
@@ -169,8 +228,8 @@ inline constexpr unsigned IDS_FILE_CAUSE_FIRST = 61856;
 std::string LoadResourceString(unsigned id);
 
 // The text with the given number, each "%s" or "%d" in it replaced by the
-// next of args in turn. The arguments are taken as they are, so names and
-// paths that hold "%" are safe.
+// next of args in turn; any other "%" stays as it is. The arguments are
+// taken as they are, so names and paths that hold "%" are safe.
 std::string FormatResourceString(unsigned id, std::initializer_list<std::string_view> args);
 
 }  // namespace skinloft
