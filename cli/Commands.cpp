@@ -1,11 +1,9 @@
 // The commands of skinloft-cli.
-#include <cerrno>
 #include <charconv>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <set>
 #include <system_error>
 #include <vector>
 
