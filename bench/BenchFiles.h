@@ -16,7 +16,8 @@ std::filesystem::path SparseZqm(int count, int side);
 // A ZQM file of one texture of side x side pixels with every byte written.
 std::filesystem::path FullZqm(int side);
 
-// The texture of FullZqm(side) exported as a bitmap, top-down or bottom-up.
+// The texture of FullZqm(side) as its export writes it, marked top-down or
+// bottom-up (the rows stay in the same order: the timing is the same).
 std::filesystem::path BitmapFor(int side, bool topDown);
 
 }  // namespace skinloft::bench

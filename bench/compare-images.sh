@@ -16,13 +16,16 @@
 # Markdown tables to stdout.
 #
 # Usage: bench/compare-images.sh [SKINLOFT_CLI] [SIDES...]
-#   SKINLOFT_CLI  default: build/cli/skinloft-cli
+#   SKINLOFT_CLI  default: build/cli/skinloft-cli; its build folder also
+#                 has bench/make-zqm (-DSKINLOFT_BENCH=ON), which writes
+#                 the textures
 #   SIDES         default: 1024 4096
 # Needs ImageMagick, pngquant and GNU time (Debian packages imagemagick,
 # pngquant, time).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=$(realpath "${1:-$root/build/cli/skinloft-cli}")
+make_zqm=$(realpath "$(dirname "$cli")/../bench/make-zqm")
 shift || true
 sides=("${@:-1024 4096}")
 read -r -a sides <<<"${sides[*]}"
@@ -55,7 +58,7 @@ for side in "${sides[@]}"; do
   # The picture, and a texture of its size whose palette is its own 256.
   convert -seed 7 -size "${side}x$side" plasma:fractal -blur 0x1 -depth 8 "PNG24:in-$side.png"
   convert "in-$side.png" -dither None -colors 256 "PNG8:indexed-$side.png"
-  python3 "$root/bench/make-zqm.py" "t-$side.zqm" "$side"
+  "$make_zqm" "t-$side.zqm" "$side"
   "$cli" replace "t-$side.zqm" "0=indexed-$side.png" 2>/dev/null
   "$cli" export "t-$side.zqm" 0 "palette-$side.png"
   cp "t-$side.zqm" "z-$side.zqm"

@@ -6,13 +6,16 @@
 # table to stdout.
 #
 # Usage: bench/compare-saves.sh [SKINLOFT_CLI] [RUNS]
-#   SKINLOFT_CLI  default: build-bench/cli/skinloft-cli
+#   SKINLOFT_CLI  default: build-bench/cli/skinloft-cli; its build folder
+#                 also has bench/make-zqm (-DSKINLOFT_BENCH=ON), which
+#                 writes the ZQM files
 #   RUNS          hyperfine runs per command, default 10
 #   SKINLOFT_BENCH_DIR  where the files are made (a file system to measure), default $TMPDIR
 # Needs hyperfine and GNU time (Debian packages hyperfine, time).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=$(realpath "${1:-$root/build-bench/cli/skinloft-cli}")
+make_zqm=$(realpath "$(dirname "$cli")/../bench/make-zqm")
 runs=${2:-10}
 work=$(mktemp -d ${SKINLOFT_BENCH_DIR:+-p "$SKINLOFT_BENCH_DIR"})
 trap 'rm -rf "$work"' EXIT
@@ -23,7 +26,7 @@ echo "| --- | ---: | ---: | ---: | ---: |"
 for shape in 1x4096 64x512 200x128; do
   count=${shape%x*}
   side=${shape#*x}
-  python3 "$root/bench/make-zqm.py" "$shape.zqm" "$side" "$count"
+  "$make_zqm" "$shape.zqm" "$side" "$count"
   cp "$shape.zqm" "floor-$shape.zqm"
   mkdir "$shape"
   "$cli" export-all "$shape.zqm" "$shape" > /dev/null 2>&1

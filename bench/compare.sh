@@ -4,18 +4,21 @@
 # Prints Markdown tables to stdout.
 #
 # Usage: bench/compare.sh [SKINLOFT_CLI] [SIDE]
-#   SKINLOFT_CLI  default: build-bench/cli/skinloft-cli
+#   SKINLOFT_CLI  default: build-bench/cli/skinloft-cli; its build folder
+#                 also has bench/make-zqm (-DSKINLOFT_BENCH=ON), which
+#                 writes the ZQM file
 #   SIDE          texture side in pixels, default 4096
 # Needs hyperfine and GNU time (Debian packages hyperfine, time).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=$(realpath "${1:-$root/build-bench/cli/skinloft-cli}")
+make_zqm=$(realpath "$(dirname "$cli")/../bench/make-zqm")
 side=${2:-4096}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-python3 "$root/bench/make-zqm.py" big.zqm "$side"
+"$make_zqm" big.zqm "$side"
 "$cli" export big.zqm 0 staged.bmp
 bitmap_bytes=$(stat -c %s staged.bmp)
 texture_bytes=$((768 + side * side))

@@ -7,16 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "ZqmBuilder.h"
 #include "file/File.h"
-#include "file/LittleEndian.h"
-#include "format/TextureDirectory.h"
+#include "texture/PreviewRaster.h"
 
 namespace skinloft {
 namespace {
-
-struct Rgb {
-  std::uint8_t red, green, blue;
-};
 
 struct SampleTexture {
   std::string name;
@@ -127,31 +123,25 @@ SampleTexture Plasma() {
   return texture;
 }
 
-void WriteRecord(CFile& file, const SampleTexture& texture) {
-  std::array<unsigned char, 40> head{};  // width, height, name, one spare byte
-  StoreLE32(head.data(), static_cast<std::uint32_t>(texture.width));
-  StoreLE32(head.data() + 4, static_cast<std::uint32_t>(texture.height));
-  texture.name.copy(reinterpret_cast<char*>(head.data() + 8), kNameFieldBytes - 1);
-  file.Write(head.data(), head.size());
-  file.Write(texture.palette.data(), sizeof texture.palette);
-  file.Write(texture.pixels.data(), texture.pixels.size());
-  const std::array<unsigned char, 4> trailer{};
-  file.Write(trailer.data(), trailer.size());
+test::ZqmTexture AsRecord(const SampleTexture& texture) {
+  test::Bytes palette;
+  for (const Rgb& colour : texture.palette) {
+    palette += {static_cast<char>(colour.red), static_cast<char>(colour.green), static_cast<char>(colour.blue)};
+  }
+  return test::ZqmTexture(texture.width, texture.height, test::Bytes(texture.pixels.begin(), texture.pixels.end()),
+                          texture.name, palette);
 }
 
 }  // namespace
 
 void WriteSampleZqm(const std::filesystem::path& path) {
-  static_assert(sizeof(Rgb) == 3, "the palette is written as stored");
-  const std::vector<SampleTexture> textures = {SkyGradient(), Checkerboard(), Logo(), Plasma()};
-
-  std::array<unsigned char, kZqmHeaderBytes> header{};
-  std::string_view("Skinloft sample").copy(reinterpret_cast<char*>(header.data()), kCountOffset);
-  header[kCountOffset] = static_cast<unsigned char>(textures.size());
+  test::ZqmBuilder sample;
+  for (const SampleTexture& texture : {SkyGradient(), Checkerboard(), Logo(), Plasma()}) sample.Texture(AsRecord(texture));
+  // Zero bytes wherever the format interprets none, the header but its name.
+  sample.Header("Skinloft sample").Filler(0, 0);
 
   CFile file(path, CFile::modeCreate | CFile::modeWrite);
-  file.Write(header.data(), header.size());
-  for (const SampleTexture& texture : textures) WriteRecord(file, texture);
+  sample.Stream([&file](std::string_view bytes) { file.Write(bytes.data(), bytes.size()); });
   file.Close();
 }
 

@@ -3,7 +3,8 @@
 # Usage: fuzz/run.sh TARGET [SECONDS [BUILD_DIR]]
 #   TARGET   directory, writeback, raster-export or image-import
 #   SECONDS  how long to run (default 600)
-# The corpus grows in BUILD_DIR/corpus/TARGET (seeded by make-seeds.py);
+# The corpus grows in BUILD_DIR/corpus/TARGET (seeded by make-seeds, built
+# from fuzz/MakeSeeds.cpp);
 # a crashing input lands in BUILD_DIR/artifacts/TARGET/ and replays with
 # BUILD_DIR/fuzz/replay-TARGET FILE. Put it into tests/corpus/TARGET/ once
 # the fault is fixed. One process, one job: the machine is shared.
@@ -16,9 +17,9 @@ build=${3:-$root/build-fuzz}
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DSKINLOFT_FUZZ=ON \
   -DSKINLOFT_SANITIZE=ON -DSKINLOFT_APP=OFF -DSKINLOFT_TESTS=OFF >/dev/null
-cmake --build "$build" --target "fuzz-$target" "replay-$target" --parallel 2
+cmake --build "$build" --target "fuzz-$target" "replay-$target" make-seeds --parallel 2
 
-python3 "$root/fuzz/make-seeds.py" "$build/seeds"
+"$build/fuzz/make-seeds" "$build/seeds"
 mkdir -p "$build/corpus/$target" "$build/artifacts/$target"
 # The scratch files live in memory: the write-back flushes every save to
 # disk. libFuzzer ends without running destructors, so the folder goes here.

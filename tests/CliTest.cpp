@@ -12,7 +12,9 @@
 
 #include <cstdlib>
 
-#include "TestSupport.h"
+#include "Files.h"
+#include "KilledSave.h"
+#include "Processes.h"
 #include "ZqmBuilder.h"
 #include "session/SaveJournal.h"
 #include "session/TextureSession.h"

@@ -17,7 +17,9 @@
 #include <thread>
 
 #include "BitmapBuilder.h"
-#include "TestSupport.h"
+#include "Files.h"
+#include "KilledSave.h"
+#include "Processes.h"
 #include "ZqmBuilder.h"
 #include "session/SaveJournal.h"
 #include "session/TextureSession.h"

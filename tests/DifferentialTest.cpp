@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "BitmapBuilder.h"
+#include "Files.h"
 #include "OneByteReference.h"
-#include "TestSupport.h"
 #include "ZqmBuilder.h"
 #include "file/File.h"
 #include "format/BitmapLayout.h"

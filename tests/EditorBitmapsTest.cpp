@@ -5,7 +5,8 @@
 // back byte for byte.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "Files.h"
+#include "Processes.h"
 #include "ZqmBuilder.h"
 
 namespace skinloft {

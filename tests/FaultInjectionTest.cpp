@@ -14,10 +14,13 @@
 #include <optional>
 #include <set>
 
-#include "BitmapBuilder.h"
 #include "ChildChecks.h"
+#include "FileFailure.h"
 #include "FileHolder.h"
-#include "TestSupport.h"
+#include "Files.h"
+#include "KilledSave.h"
+#include "Processes.h"
+#include "StagedSave.h"
 #include "ZqmBuilder.h"
 #include "file/File.h"
 #include "session/SaveJournal.h"
@@ -40,61 +43,11 @@ Bytes BitmapRows(std::size_t k) {
   return rows;
 }
 
-// The ZQM file after the write-back of the rows given, each with its bitmap's
-// palette and the pixels (its rows unless given).
-Bytes AfterWriting(const Bytes& zqm, const std::set<std::size_t>& rows,
-                   std::optional<std::pair<std::size_t, Bytes>> pixelsOf = {}) {
-  Bytes result = zqm;
-  for (std::size_t k : rows) {
-    const Bytes pixels = pixelsOf && pixelsOf->first == k ? pixelsOf->second : BitmapRows(k);
-    result = test::Replaced(result, test::ZqmBuilder(kTextures).DataOffset(k), test::ColourTablePalette() + pixels);
-  }
-  return result;
-}
-
 // A ZQM file of kTextures opened in a session, as the programs open it, with
 // a top-down bitmap staged for each row in staged.
-struct SaveFixture {
-  explicit SaveFixture(const std::set<std::size_t>& staged) {
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
-    test::WriteFileBytes(zqmPath, zqm);
-    session.Open(zqmPath);
-    for (std::size_t k = 0; k < kTextures.size(); ++k) {
-      bitmaps.push_back(test::BitmapBuilder(4, 2).Rows(BitmapRows(k)).Build());
-      bitmapPaths.push_back(dir / ("edit" + std::to_string(k) + ".bmp"));
-      test::WriteFileBytes(bitmapPaths[k], bitmaps[k]);
-      if (staged.count(k) != 0) {
-        EXPECT_EQ(session.Stage(static_cast<int>(k), bitmapPaths[k]).fit, BitmapFit::fits);
-      }
-    }
-  }
-
-  // The failure Save changes raises, if any; outcome says how a Save that
-  // raised none ended.
-  std::optional<CFileException> Save(ChangedFile changed = ChangedFile::ask) {
-    try {
-      outcome = session.Save(changed);
-    } catch (const CFileException& error) {
-      return error;
-    }
-    return std::nullopt;
-  }
-
-  // The bitmaps are only ever read.
-  void ExpectBitmapsUnchanged(std::size_t except = SIZE_MAX) const {
-    for (std::size_t k = 0; k < bitmaps.size(); ++k) {
-      if (k == except) continue;
-      EXPECT_TRUE(test::ReadFileBytes(bitmapPaths[k]) == bitmaps[k]) << "bitmap " << k;
-    }
-  }
-
-  TempDir dir;
-  std::filesystem::path zqmPath = dir / "game.zqm";
-  Bytes zqm = test::ZqmBuilder(kTextures).Build();
-  TextureSession session;
-  SaveOutcome outcome;
-  std::vector<Bytes> bitmaps;
-  std::vector<std::filesystem::path> bitmapPaths;
+struct SaveFixture : test::StagedSave {
+  explicit SaveFixture(const std::set<std::size_t>& staged)
+      : StagedSave(kTextures, {BitmapRows(0), BitmapRows(1), BitmapRows(2)}, staged) {}
 };
 
 const char kNothingSaved[] = "\n\nNothing was saved.";
@@ -248,7 +201,7 @@ TEST(FaultInjection, ABitmapChangedBeforeSavingStopsTheSave) {
       EXPECT_EQ(files.outcome.kind, SaveOutcome::bitmapRefused);
       EXPECT_EQ(files.outcome.check.fit, BitmapFit::endsEarly);
     }
-    EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == AfterWriting(files.zqm, c.written, c.pixels));
+    EXPECT_TRUE(test::ReadFileBytes(files.zqmPath) == files.After(c.written, c.pixels));
     files.ExpectBitmapsUnchanged(1);
   }
 }

@@ -9,8 +9,9 @@
 #include <limits>
 #include <utility>
 
+#include "FileFailure.h"
 #include "FileHolder.h"
-#include "TestSupport.h"
+#include "Files.h"
 #include "file/File.h"
 
 namespace skinloft {

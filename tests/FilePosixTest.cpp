@@ -6,7 +6,10 @@
 
 #include <cerrno>
 
-#include "TestSupport.h"
+#include "FileFailure.h"
+#include "Files.h"
+#include "Processes.h"
+#include "ReadOnlyFile.h"
 #include "file/File.h"
 
 namespace skinloft {

@@ -9,7 +9,8 @@
 #include <memory>
 
 #include "BitmapBuilder.h"
-#include "TestSupport.h"
+#include "Files.h"
+#include "WrittenBack.h"
 #include "ZqmBuilder.h"
 #include "file/File.h"
 #include "format/BitmapLayout.h"
@@ -137,7 +138,7 @@ TEST(HostileInput, SizesAtTheEdgesOfThirtyTwoBitsThroughEveryOperation) {
     if (!c.loads) continue;
     WriteBackReplacements(dir / "h.zqm", *table, {{0, {dir / "h.bmp", {}}}});
     EXPECT_TRUE(test::ReadFileBytes(dir / "h.zqm") ==
-                test::Replaced(zqm, kDataOffset, test::ColourTablePalette() + Bytes("AB").substr(0, c.writtenPixels)));
+                test::WrittenBack(zqm, kDataOffset, Bytes("AB").substr(0, c.writtenPixels)));
   }
 }
 
@@ -183,7 +184,7 @@ TEST(HostileInput, LargeReplacementsAreStreamedIntoTheirTexture) {
     Bytes expectedPixels = rows;
     expectedPixels.resize(pixels, rows.back());
     EXPECT_TRUE(test::ReadFileBytes(dir / "large.zqm") ==
-                test::Replaced(zqm, kDataOffset, test::ColourTablePalette() + expectedPixels));
+                test::WrittenBack(zqm, kDataOffset, expectedPixels));
   }
 }
 
@@ -217,7 +218,7 @@ TEST(HostileInput, DirectoriesLongerThanTheirFileOrPointingBackwards) {
   // past the end: the file grows, the gap reading as zeros.
   test::BitmapBuilder(0, 0).WriteTo(dir / "empty.bmp");
   WriteBackReplacements(dir / "bare.zqm", *table, {{254, {dir / "empty.bmp", {}}}});
-  EXPECT_TRUE(test::ReadFileBytes(dir / "bare.zqm") == test::Replaced(bare, last.dataOffset, test::ColourTablePalette()));
+  EXPECT_TRUE(test::ReadFileBytes(dir / "bare.zqm") == test::WrittenBack(bare, last.dataOffset, ""));
 
   // -812 x 1: the skip of -39 bytes lands on the record's own start, so
   // every row is the same texture. -1 x 1000: the skip lands before the

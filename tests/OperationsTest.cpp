@@ -12,7 +12,8 @@
 #include <random>
 
 #include "BitmapBuilder.h"
-#include "TestSupport.h"
+#include "FileFailure.h"
+#include "Files.h"
 #include "ZqmBuilder.h"
 #include "file/BlockIo.h"
 #include "file/File.h"

@@ -10,7 +10,7 @@
 #include <windows.h>
 #endif
 
-#include "TestSupport.h"
+#include "Files.h"
 #include "file/File.h"
 #include "session/SaveJournal.h"
 

@@ -4,7 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "TestSupport.h"
+#include "Files.h"
+#include "Processes.h"
 #include "ZqmBuilder.h"
 #include "file/File.h"
 #include "format/TextureDirectory.h"

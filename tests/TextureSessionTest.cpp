@@ -9,7 +9,10 @@
 #include <stdexcept>
 
 #include "BitmapBuilder.h"
-#include "TestSupport.h"
+#include "FileFailure.h"
+#include "Files.h"
+#include "Processes.h"
+#include "WrittenBack.h"
 #include "ZqmBuilder.h"
 #include "session/TextureSession.h"
 
@@ -18,9 +21,7 @@ namespace {
 
 using test::BitmapBuilder;
 using test::Bytes;
-using test::ColourTablePalette;
 using test::ReadFileBytes;
-using test::Replaced;
 using test::WriteFileBytes;
 using test::ZqmBuilder;
 using test::ZqmTexture;
@@ -70,7 +71,7 @@ class Session : public testing::Test {
   }
   // What a Save of bitmap into row k of kThree leaves.
   static Bytes WithRow(const Bytes& file, std::size_t k, const Bytes& pixels) {
-    return Replaced(file, ZqmBuilder(kThree).DataOffset(k), ColourTablePalette() + pixels);
+    return test::WrittenBack(file, ZqmBuilder(kThree).DataOffset(k), pixels);
   }
 
   test::TempDir m_dir;
@@ -645,7 +646,7 @@ TEST_F(Session, AnImageThatEndsBeforeItsPixelsIsRefusedAndNamed) {
     const SaveOutcome outcome = session.Save(ChangedFile::ask);
     if (cut.fit == BitmapFit::fits) {
       EXPECT_EQ(outcome.kind, SaveOutcome::saved);
-      EXPECT_EQ(ReadFileBytes(zqm), Replaced(before, ZqmBuilder({{5, 3}}).DataOffset(0), ColourTablePalette() + pixels));
+      EXPECT_EQ(ReadFileBytes(zqm), test::WrittenBack(before, ZqmBuilder({{5, 3}}).DataOffset(0), pixels));
     } else {
       EXPECT_EQ(ImageCheckText(check, session.Textures().entries[0]),
                 "cut.bmp ends before its pixels do: it is damaged or was not saved whole. Save it again from the "

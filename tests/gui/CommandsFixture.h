@@ -12,11 +12,12 @@
 
 #include "BitmapBuilder.h"
 #include "DialogTemplates.h"
+#include "Files.h"
 #include "GuiSupport.h"
 #include "PreviewArea.h"
-#include "TestSupport.h"
 #include "Text.h"
 #include "TextureToolDlg.h"
+#include "WrittenBack.h"
 #include "ZqmBuilder.h"
 
 namespace skinloft::test {

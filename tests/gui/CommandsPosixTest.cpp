@@ -8,6 +8,7 @@
 
 #include "CommandsFixture.h"
 #include "ConversionDlg.h"
+#include "Processes.h"
 #include "SampleZqm.h"
 #include "session/SaveJournal.h"
 
@@ -189,8 +190,7 @@ TEST_F(Commands, ACloseAskedForWhileSavingWaitsUntilTheSaveHasEnded) {
     Save();
     EXPECT_TRUE(test::IsStillOpen(m_dialog));
     EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"),
-              test::Replaced(before, test::ZqmBuilder(Textures(3)).DataOffset(0),
-                             test::ColourTablePalette() + "ABCDEFGH"));
+              test::WrittenBack(before, test::ZqmBuilder(Textures(3)).DataOffset(0), "ABCDEFGH"));
     test::Settle(100);  // then it is carried out
     EXPECT_FALSE(test::IsStillOpen(m_dialog));
   });

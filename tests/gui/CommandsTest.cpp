@@ -7,6 +7,7 @@
 
 #include "CommandsFixture.h"
 #include "FileDrop.h"
+#include "ReadOnlyFile.h"
 #include "file/File.h"
 
 namespace skinloft {
@@ -177,8 +178,7 @@ TEST_F(Commands, AFailedOpenChangesNothing) {
     // The window still shows the earlier file, and Save writes into it.
     Save();
     EXPECT_EQ(test::ReadFileBytes(m_dir / "good.zqm"),
-              test::Replaced(before, ZqmBuilder(Textures(2)).DataOffset(1),
-                             test::ColourTablePalette() + "ABCDEFGH"));
+              test::WrittenBack(before, ZqmBuilder(Textures(2)).DataOffset(1), "ABCDEFGH"));
     m_dialog.EndModal(wxID_CANCEL);
   });
 }
@@ -451,8 +451,7 @@ TEST_F(Commands, SaveWritesOnlyIntoTheFileThatWasOpened) {
     wxTEST_DIALOG(Command(IDC_SAVE), test::ExpectQuestion(question, &m_dialog, wxID_YES),
                   ExpectMessageBox("The changes have been saved!", wxTheApp->GetAppName(),
                                    wxICON_INFORMATION, &m_dialog));
-    EXPECT_EQ(test::ReadFileBytes(zqm), test::Replaced(touched, ZqmBuilder(Textures(3)).DataOffset(0),
-                                                       test::ColourTablePalette() + "ABCDEFGH"));
+    EXPECT_EQ(test::ReadFileBytes(zqm), test::WrittenBack(touched, ZqmBuilder(Textures(3)).DataOffset(0), "ABCDEFGH"));
 
     // Another ZQM file in its place: a directory of its own.
     Import(m_dir / "edit.bmp");

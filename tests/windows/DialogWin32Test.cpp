@@ -180,8 +180,7 @@ TEST_F(Commands, ACloseAskedForWhileSavingLetsTheSaveComplete) {
     test::AskWindowManagerToClose(m_dialog.GetTitle());
     Save();
     EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"),
-              test::Replaced(before, test::ZqmBuilder(Textures(3)).DataOffset(0),
-                             test::ColourTablePalette() + "ABCDEFGH"));
+              test::WrittenBack(before, test::ZqmBuilder(Textures(3)).DataOffset(0), "ABCDEFGH"));
     // wxMSW 3.2.2 drops the close (docs/windows.md); a wxMSW that keeps it
     // gives it to the dialog, which carries it out now.
     test::Settle(300);

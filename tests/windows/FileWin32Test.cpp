@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "FileFailure.h"
+#include "Files.h"
+#include "ReadOnlyFile.h"
 #include "file/File.h"
 
 namespace skinloft {
