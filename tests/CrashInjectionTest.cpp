@@ -162,7 +162,9 @@ TEST(CrashInjection, TheJournalIsOnTheDiskBeforeTheFirstRowAndRemovedAfterTheLas
 // Killed by another process at moments nobody chose. More moments:
 // SKINLOFT_RANDOM_KILLS (scripts/stress-saves.sh). Some of them must land
 // mid-save, which a journal left behind tells, or the test tried nothing
-// that a save before or after the kill would not have passed as well.
+// that a save before or after the kill would not have passed as well; on a
+// machine so busy that the moments miss the save, more are tried, up to
+// ten times as many.
 TEST(CrashInjection, ASaveKilledAtARandomMomentIsWhollyBeforeOrAfter) {
   StagedSave files;
   const char* asked = std::getenv("SKINLOFT_RANDOM_KILLS");
@@ -170,19 +172,35 @@ TEST(CrashInjection, ASaveKilledAtARandomMomentIsWhollyBeforeOrAfter) {
   std::mt19937 random(2026);
   int midSave = 0;
   int undone = 0;
-  for (int k = 0; k < kills; ++k) {
+  int k = 0;
+  for (; k < kills || (midSave == 0 && k < 10 * kills); ++k) {
     TextureSession session;
     files.StageInto(session);
-    const auto started = std::chrono::steady_clock::now();
+    // The moments count from the child's start of the save, not from the
+    // fork, whose cost a busy machine makes long.
+    int saving[2];
+    ASSERT_EQ(::pipe(saving), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0) ::_exit(session.Save(ChangedFile::ask).kind == SaveOutcome::saved ? 0 : 1);
+    if (child == 0) {
+      ::close(saving[0]);
+      const char ready = 's';
+      if (::write(saving[1], &ready, 1) != 1) ::_exit(2);
+      ::_exit(session.Save(ChangedFile::ask).kind == SaveOutcome::saved ? 0 : 1);
+    }
+    ::close(saving[1]);
+    char ready = 0;
+    const bool started = ::read(saving[0], &ready, 1) == 1;
+    ::close(saving[0]);
+    const auto startedAt = std::chrono::steady_clock::now();
     // Spread over the time a whole save takes here, and a little after it.
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % (files.saveTook.count() * 6 / 5 + 1)));
+    if (started) {
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % (files.saveTook.count() * 6 / 5 + 1)));
+    }
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    const auto lasted = std::chrono::steady_clock::now() - started;
+    const auto lasted = std::chrono::steady_clock::now() - startedAt;
     SCOPED_TRACE("kill " + std::to_string(k) + " after " +
                  std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(lasted).count()) + " µs");
     ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
@@ -205,7 +223,7 @@ TEST(CrashInjection, ASaveKilledAtARandomMomentIsWhollyBeforeOrAfter) {
   }
   RecordProperty("mid-save", midSave);
   RecordProperty("undone", undone);
-  EXPECT_GT(midSave, 0) << "none of the " << kills << " kills landed between the journal's first byte and its "
+  EXPECT_GT(midSave, 0) << "none of the " << k << " kills landed between the journal's first byte and its "
                         << "removal: each found the save not yet begun or already done";
 }
 
