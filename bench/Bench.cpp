@@ -90,8 +90,8 @@ void WriteBack(benchmark::State& state) {
   const auto zqm = FullZqm(side);
   auto table = std::make_unique<TextureTable>();
   LoadTextureDirectory(zqm, *table);
-  const Staging staging = {{0, {BitmapFor(side, topDown), {}}}};
-  for (auto _ : state) WriteBackReplacements(zqm, *table, staging);
+  const Replacements replacements = {{0, {BitmapFor(side, topDown), {}}}};
+  for (auto _ : state) WriteBackReplacements(zqm, *table, replacements);
   state.SetBytesProcessed(state.iterations() * TextureBytes(side));
 }
 BENCHMARK(WriteBack)
@@ -133,8 +133,8 @@ void WriteBackOneByte(benchmark::State& state) {
   const auto zqm = FullZqm(side);
   auto table = std::make_unique<TextureTable>();
   LoadTextureDirectory(zqm, *table);
-  const Staging staging = {{0, {BitmapFor(side, false), {}}}};
-  for (auto _ : state) test::ReferenceWriteBack(zqm, *table, staging);
+  const Replacements replacements = {{0, {BitmapFor(side, false), {}}}};
+  for (auto _ : state) test::ReferenceWriteBack(zqm, *table, replacements);
   state.SetBytesProcessed(state.iterations() * TextureBytes(side));
 }
 BENCHMARK(WriteBackOneByte)->ArgName("side")->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -244,25 +244,24 @@ int RunCheck(Arguments given) {
   return kExitSuccess;
 }
 
-// The INDEX=IMAGE pairs, as given.
-std::vector<NumberedImage> ParsePairs(Arguments pairs) {
-  std::vector<NumberedImage> images;
-  for (const std::string& pair : pairs) {
-    const std::size_t equals = pair.find('=');
-    if (equals == std::string::npos) throw UsageError(FormatResourceString(IDS_CLI_NOT_INDEX_IMAGE, {pair}));
-    images.push_back({pair.substr(0, equals), ArgumentPath(pair.substr(equals + 1))});
-  }
-  return images;
+// The INDEX=IMAGE pair, as given.
+NumberedImage ParsePair(const std::string& pair) {
+  const std::size_t equals = pair.find('=');
+  if (equals == std::string::npos) throw UsageError(FormatResourceString(IDS_CLI_NOT_INDEX_IMAGE, {pair}));
+  return {pair.substr(0, equals), ArgumentPath(pair.substr(equals + 1))};
 }
 
-// Stages every INDEX=IMAGE, checking each image; all refusals are reported
-// and none is written.
+// Stages every INDEX=IMAGE in turn, checking each image; the first pair that
+// cannot be staged stops it, all refusals of images are reported and none
+// is written.
 void StageAll(TextureSession& session, Arguments pairs, const Conversion& conversion) {
-  const std::vector<NumberedImage> images = ParsePairs(pairs);
-  const NumberedStaging staging = session.StageNumbered(images, conversion);
-  if (staging.kind == NumberedStaging::notARow) throw Refusal(session.NotARowText(staging.number));
-  if (staging.kind == NumberedStaging::givenTwice) {
-    throw UsageError(FormatResourceString(IDS_CLI_GIVEN_TWICE, {std::to_string(staging.row)}));
+  NumberedStaging staging;
+  for (const std::string& pair : pairs) {
+    session.StageNumbered(ParsePair(pair), conversion, staging);
+    if (staging.kind == NumberedStaging::notARow) throw Refusal(session.NotARowText(staging.number));
+    if (staging.kind == NumberedStaging::givenTwice) {
+      throw UsageError(FormatResourceString(IDS_CLI_GIVEN_TWICE, {std::to_string(staging.row)}));
+    }
   }
   std::vector<std::string> refusals;
   for (const NumberedStaging::Refused& refused : staging.refused) {

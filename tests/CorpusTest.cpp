@@ -100,7 +100,7 @@ TEST(Corpus, EveryFolderIsReplayedAndHoldsInputs) {
   for (const std::string& folder : kReplayedFolders) EXPECT_FALSE(InputsIn(folder).empty()) << CorpusFolder(folder);
 }
 
-// Lower-case letters, digits and hyphens, as in the names make-seeds.py
+// Lower-case letters, digits and hyphens, as in the names make-seeds
 // and libFuzzer give: no two such names make the same test name.
 TEST(Corpus, InputsAreNamedInLowerCaseLettersDigitsAndHyphens) {
   const auto allowed = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; };

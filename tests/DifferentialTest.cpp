@@ -19,6 +19,7 @@
 #include "file/File.h"
 #include "format/BitmapLayout.h"
 #include "format/TextureDirectory.h"
+#include "session/TextureSession.h"
 #include "texture/PreviewRaster.h"
 #include "texture/ReplacementCheck.h"
 #include "texture/TextureExport.h"
@@ -247,7 +248,7 @@ struct CaseFiles {
     for (std::size_t b = 0; b < c.bitmaps.size(); ++b) {
       bitmaps.push_back(dir / ("bitmap" + std::to_string(b) + ".bmp"));
       test::WriteFileBytes(bitmaps.back(), c.bitmaps[b].bytes);
-      if (c.bitmaps[b].stagedRow >= 0) staging[c.bitmaps[b].stagedRow] = {bitmaps.back(), {}};
+      if (c.bitmaps[b].stagedRow >= 0) replacements[c.bitmaps[b].stagedRow] = {bitmaps.back(), {}};
     }
   }
   std::filesystem::path zqm() const { return dir / "case.zqm"; }
@@ -255,7 +256,7 @@ struct CaseFiles {
   TempDir dir;
   std::unique_ptr<TextureTable> table = std::make_unique<TextureTable>();
   std::vector<std::filesystem::path> bitmaps;
-  Staging staging;
+  Replacements replacements;
 };
 
 std::string RowTitle(int k, const TextureEntry& entry) {
@@ -393,11 +394,11 @@ struct WriteBackOutcome {
 
 template <typename Operation>
 WriteBackOutcome RunWriteBack(const std::filesystem::path& path, const Bytes& original,
-                              const TextureTable& table, const Staging& staging, Operation operation) {
+                              const TextureTable& table, const Replacements& replacements, Operation operation) {
   test::WriteFileBytes(path, original);
   WriteBackOutcome outcome;
   try {
-    operation(path, table, staging);
+    operation(path, table, replacements);
   } catch (const CFileException& failure) {
     outcome.cause = failure.m_cause;
     outcome.text = failure.Text();
@@ -406,8 +407,8 @@ WriteBackOutcome RunWriteBack(const std::filesystem::path& path, const Bytes& or
   return outcome;
 }
 
-void RealWriteBack(const std::filesystem::path& path, const TextureTable& table, const Staging& staging) {
-  WriteBackReplacements(path, table, staging);
+void RealWriteBack(const std::filesystem::path& path, const TextureTable& table, const Replacements& replacements) {
+  WriteBackReplacements(path, table, replacements);
 }
 
 TEST(Differential, WriteBackAgreesWithTheReference) {
@@ -418,9 +419,9 @@ TEST(Differential, WriteBackAgreesWithTheReference) {
     SCOPED_TRACE(c.title);
     CaseFiles files(c);
     const WriteBackOutcome real =
-        RunWriteBack(files.dir / "real.zqm", c.zqm, *files.table, files.staging, RealWriteBack);
+        RunWriteBack(files.dir / "real.zqm", c.zqm, *files.table, files.replacements, RealWriteBack);
     const WriteBackOutcome reference =
-        RunWriteBack(files.dir / "reference.zqm", c.zqm, *files.table, files.staging, test::ReferenceWriteBack);
+        RunWriteBack(files.dir / "reference.zqm", c.zqm, *files.table, files.replacements, test::ReferenceWriteBack);
 
     EXPECT_EQ(real.cause, reference.cause) << real.text << " / " << reference.text;
     EXPECT_EQ(real.text, reference.text);
@@ -434,6 +435,34 @@ TEST(Differential, WriteBackAgreesWithTheReference) {
   }
 }
 
+// A Save through the session writes each row by the facts its check read,
+// from images held since, not by facts read as the row comes: where every
+// staged image of a case fits its texture, the Save writes what the
+// reference writes.
+TEST(Differential, SaveAgreesWithTheReference) {
+  int saved = 0;
+  for (const OperationsCase& c : Cases()) {
+    SCOPED_TRACE(c.title);
+    CaseFiles files(c);
+    if (files.replacements.empty()) continue;
+    const WriteBackOutcome reference =
+        RunWriteBack(files.dir / "reference.zqm", c.zqm, *files.table, files.replacements, test::ReferenceWriteBack);
+    if (reference.cause) continue;
+    test::WriteFileBytes(files.dir / "saved.zqm", c.zqm);
+    TextureSession session;
+    if (!session.Open(files.dir / "saved.zqm").IsOpened()) continue;
+    bool fits = true;
+    for (const auto& [row, replacement] : files.replacements) {
+      fits = fits && session.Stage(row, replacement.image).fit == BitmapFit::fits;
+    }
+    if (!fits) continue;
+    ASSERT_EQ(session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
+    EXPECT_EQ(FirstDifference(test::ReadFileBytes(files.dir / "saved.zqm"), reference.zqm), std::string::npos);
+    ++saved;
+  }
+  EXPECT_GE(saved, 3);
+}
+
 // Export every texture, stage each export for its own row, save: nothing
 // changes. Run with the real operations and with the reference.
 TEST(Differential, ExportedTexturesWrittenBackLeaveTheFileUnchanged) {
@@ -444,15 +473,15 @@ TEST(Differential, ExportedTexturesWrittenBackLeaveTheFileUnchanged) {
     test::WriteFileBytes(dir / "textures.zqm", original);
     auto table = std::make_unique<TextureTable>();
     LoadTextureDirectory(dir / "textures.zqm", *table);
-    Staging staging;
+    Replacements replacements;
     for (int k = 0; k < table->count; ++k) {
       const TextureEntry& row = table->entries[static_cast<std::size_t>(k)];
-      staging[k] = {dir / ("export" + std::to_string(k) + ".bmp"), {}};
+      replacements[k] = {dir / ("export" + std::to_string(k) + ".bmp"), {}};
       CFile source(dir / "textures.zqm", CFile::modeRead);
-      CFile target(staging[k].image, CFile::modeCreate | CFile::modeWrite);
+      CFile target(replacements[k].image, CFile::modeCreate | CFile::modeWrite);
       exportTexture(source, row, target);
     }
-    writeBack(dir / "textures.zqm", *table, staging);
+    writeBack(dir / "textures.zqm", *table, replacements);
     return test::ReadFileBytes(dir / "textures.zqm");
   };
   EXPECT_TRUE(roundTrip(ExportTextureBitmap, RealWriteBack) == original);
@@ -468,28 +497,28 @@ TEST(Differential, WriteBackStopsAtAMissingBitmap) {
   auto table = std::make_unique<TextureTable>();
   LoadTextureDirectory(dir / "textures.zqm", *table);
   const BitmapBuilder shapes[] = {TopDown(4, 2), BottomUp(3, 3), BottomUp(5, 2)};
-  Staging staging;
+  Replacements replacements;
   for (int k = 0; k < 3; ++k) {
-    staging[k] = {dir / ("replacement" + std::to_string(k) + ".bmp"), {}};
-    test::WriteFileBytes(staging[k].image, files.Bitmap(shapes[k]));
+    replacements[k] = {dir / ("replacement" + std::to_string(k) + ".bmp"), {}};
+    test::WriteFileBytes(replacements[k].image, files.Bitmap(shapes[k]));
   }
-  const std::filesystem::path missing = staging[1].image;
+  const std::filesystem::path missing = replacements[1].image;
 
   // What the file must hold: the first row written, the others as they were.
-  const Staging firstOnly = {{0, staging[0]}};
+  const Replacements firstOnly = {{0, replacements[0]}};
   const WriteBackOutcome expected =
       RunWriteBack(dir / "expected.zqm", original, *table, firstOnly, test::ReferenceWriteBack);
   ASSERT_FALSE(expected.cause);
   ASSERT_NE(expected.zqm, original);
 
   std::filesystem::remove(missing);
-  const WriteBackOutcome real = RunWriteBack(dir / "textures.zqm", original, *table, staging, RealWriteBack);
+  const WriteBackOutcome real = RunWriteBack(dir / "textures.zqm", original, *table, replacements, RealWriteBack);
   EXPECT_EQ(real.cause, CFileException::fileNotFound);
   EXPECT_EQ(real.text, missing.string() + " was not found.");
   EXPECT_TRUE(real.zqm == expected.zqm);
 
   const WriteBackOutcome reference =
-      RunWriteBack(dir / "reference.zqm", original, *table, staging, test::ReferenceWriteBack);
+      RunWriteBack(dir / "reference.zqm", original, *table, replacements, test::ReferenceWriteBack);
   EXPECT_EQ(reference.cause, CFileException::fileNotFound);
   EXPECT_TRUE(reference.zqm == expected.zqm);
 }

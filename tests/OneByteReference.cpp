@@ -195,9 +195,9 @@ BitmapFit ReferenceCheck(CFile& bitmap, const TextureEntry& entry) {
   return BitmapFit::fits;
 }
 
-void ReferenceWriteBack(const std::filesystem::path& path, const TextureTable& table, const Staging& staging) {
+void ReferenceWriteBack(const std::filesystem::path& path, const TextureTable& table, const Replacements& replacements) {
   for (std::int32_t i = 0; i < table.count; ++i) {
-    if (const auto staged = staging.find(i); staged != staging.end()) {
+    if (const auto staged = replacements.find(i); staged != replacements.end()) {
       WriteBackRow(path, table.entries[static_cast<std::size_t>(i)], staged->second.image);
     }
   }

@@ -31,6 +31,6 @@ BitmapFit ReferenceCheck(CFile& bitmap, const TextureEntry& entry);
 
 // Writes every staged row of rows 0 to count - 1 into the ZQM file at path.
 // Failures leave as the CFileException the file object raised.
-void ReferenceWriteBack(const std::filesystem::path& path, const TextureTable& table, const Staging& staging);
+void ReferenceWriteBack(const std::filesystem::path& path, const TextureTable& table, const Replacements& replacements);
 
 }  // namespace skinloft::test

@@ -460,17 +460,22 @@ TEST_F(Session, RowsGivenByNumberAreRowsOfTheFileEachGivenOnce) {
             "'3' is not a texture of " + (m_dir / "t.zqm").string() + ": " + (m_dir / "t.zqm").string() +
                 " holds 3 textures, numbered 0 to 2.");
 
-  const NumberedStaging notARow = m_session.StageNumbered({{"0", a}, {"7", a}, {"2", a}}, {});
+  const auto stage = [this](const std::vector<NumberedImage>& images) {
+    NumberedStaging staging;
+    for (const NumberedImage& image : images) m_session.StageNumbered(image, {}, staging);
+    return staging;
+  };
+  const NumberedStaging notARow = stage({{"0", a}, {"7", a}, {"2", a}});
   EXPECT_EQ(notARow.kind, NumberedStaging::notARow);
   EXPECT_EQ(notARow.number, "7");
   EXPECT_TRUE(m_session.IsStaged(0));
   EXPECT_FALSE(m_session.IsStaged(2));
 
-  const NumberedStaging twice = m_session.StageNumbered({{"2", a}, {"02", a}}, {});
+  const NumberedStaging twice = stage({{"2", a}, {"02", a}});
   EXPECT_EQ(twice.kind, NumberedStaging::givenTwice);
   EXPECT_EQ(twice.row, 2);
 
-  const NumberedStaging checked = m_session.StageNumbered({{"1", a}, {"0", a}}, {});
+  const NumberedStaging checked = stage({{"1", a}, {"0", a}});
   EXPECT_EQ(checked.kind, NumberedStaging::checked);
   ASSERT_EQ(checked.refused.size(), 1u);
   EXPECT_EQ(checked.refused[0].row, 1);

@@ -11,7 +11,6 @@
 namespace skinloft {
 namespace {
 
-
 // BMP compressions (biCompression).
 constexpr std::int32_t kBiRgb = 0;
 constexpr std::int32_t kBiRle8 = 1;

@@ -81,7 +81,7 @@ struct SaveResult {
   // What a failure of the file object or of memory left in the file.
   struct Failure {
     enum Left {
-      nothingWritten,  // it came before the file's first byte was written
+      nothingWritten,  // it came before this Save's first write into the file
       putBack,         // what was written is put back: the file is as before
       notPutBack,      // putting it back failed too: the journal stays for the next Open
       partWritten,     // there was no journal: the file holds what was written
@@ -93,8 +93,9 @@ struct SaveResult {
 
   SaveOutcome outcome;  // saved (its rows), or the refusal with its row and check
   std::optional<Failure> failure;
-  // The file's state as this Save's writes left it, read once it was
-  // closed; none when the Save wrote nothing.
+  // The file's state as this Save's writing of the rows left it, whole or
+  // cut short, read once the file was closed; none when the Save stopped
+  // before the rows.
   std::optional<CFileStatus> fileAfter;
 };
 

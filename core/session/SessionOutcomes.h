@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,10 +117,11 @@ struct NumberedImage {
   std::filesystem::path image;
 };
 
-// What staging numbered images did: refused at a number that is not a row
-// of the file, or at a row given twice, before the images after it were
-// looked at; otherwise each image checked and, when it fits, staged, and
-// the checks that refused the others, in the order given.
+// What staging numbered images one after another has done so far: stopped
+// at a number that is not a row of the file, or at a row given twice,
+// before any image after it was looked at; otherwise each image checked
+// and, when it fits, staged, with the rows given and the checks that
+// refused the others, in the order given.
 struct NumberedStaging {
   enum Kind { checked, notARow, givenTwice };
   struct Refused {
@@ -130,6 +132,7 @@ struct NumberedStaging {
   Kind kind = checked;
   std::string number;  // notARow, givenTwice: the number refused
   int row = -1;        // givenTwice: its row
+  std::set<int> given;
   std::vector<Refused> refused;
 };
 

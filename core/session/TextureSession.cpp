@@ -342,7 +342,10 @@ std::string TextureSession::SaveOutcomeText(const SaveOutcome& outcome) const {
       return FormatResourceString(IDS_SAVE_PAST_END, {NameAsUtf8(Row(outcome.row).name), PathText(m_path)});
     case SaveOutcome::bitmapRefused: {
       const TextureEntry& entry = Row(outcome.row);
-      return FormatResourceString(IDS_SAVE_BITMAP_CHANGED, {PathText(Staged(outcome.row)->image), NameAsUtf8(entry.name),
+      // The image as it was staged; the refusal's own, should the staging have ended since.
+      const Replacement* staged = Staged(outcome.row);
+      return FormatResourceString(IDS_SAVE_BITMAP_CHANGED, {PathText(staged ? staged->image : outcome.check.file),
+                                                            NameAsUtf8(entry.name),
                                                             ImageCheckText(outcome.check, entry)});
     }
   }

@@ -140,10 +140,10 @@ class TextureSession {
   // it into 256 (ask is not called when none does) and staging those with
   // the answer; when the user cancels, they stay refused as needing one.
   BatchStaging StageImages(const std::vector<FolderImage>& images, const ConversionQuestion& ask);
-  // Stages images for rows given by number, as Stage does, in the order
-  // given; a number that names no row of the file, or a row given twice,
-  // stops it there.
-  NumberedStaging StageNumbered(const std::vector<NumberedImage>& images, const Conversion& conversion);
+  // Stages one more image for a row given by number, as Stage does, unless
+  // soFar has stopped: a number that names no row of the file, or a row
+  // given before, stops it before the image is looked at.
+  void StageNumbered(const NumberedImage& image, const Conversion& conversion, NumberedStaging& soFar);
 
   // Whether the image at path can replace the row's texture, brought into
   // 256 colours as conversion says when it has more; nothing changes. No

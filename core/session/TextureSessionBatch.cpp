@@ -3,7 +3,6 @@
 // rows by number (the command line's replace).
 #include <algorithm>
 #include <optional>
-#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -150,27 +149,23 @@ BatchStaging TextureSession::StageImages(const std::vector<FolderImage>& images,
   return result;
 }
 
-NumberedStaging TextureSession::StageNumbered(const std::vector<NumberedImage>& images,
-                                              const Conversion& conversion) {
-  NumberedStaging result;
-  std::set<int> given;
-  for (const NumberedImage& image : images) {
-    const std::optional<int> row = RowNumbered(image.number);
-    if (!row) {
-      result.kind = NumberedStaging::notARow;
-      result.number = image.number;
-      return result;
-    }
-    if (!given.insert(*row).second) {
-      result.kind = NumberedStaging::givenTwice;
-      result.number = image.number;
-      result.row = *row;
-      return result;
-    }
-    ImageCheck check = Stage(*row, image.image, conversion);
-    if (check.fit != BitmapFit::fits) result.refused.push_back({*row, image.image, std::move(check)});
+void TextureSession::StageNumbered(const NumberedImage& image, const Conversion& conversion,
+                                   NumberedStaging& soFar) {
+  if (soFar.kind != NumberedStaging::checked) return;
+  const std::optional<int> row = RowNumbered(image.number);
+  if (!row) {
+    soFar.kind = NumberedStaging::notARow;
+    soFar.number = image.number;
+    return;
   }
-  return result;
+  if (!soFar.given.insert(*row).second) {
+    soFar.kind = NumberedStaging::givenTwice;
+    soFar.number = image.number;
+    soFar.row = *row;
+    return;
+  }
+  ImageCheck check = Stage(*row, image.image, conversion);
+  if (check.fit != BitmapFit::fits) soFar.refused.push_back({*row, image.image, std::move(check)});
 }
 
 }  // namespace skinloft

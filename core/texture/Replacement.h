@@ -27,7 +27,7 @@ struct Replacement {
   Conversion conversion;  // for an image that is not indexed
 };
 
-// The replacements for the rows of a texture table, by row.
-using Staging = std::map<int, Replacement>;
+// Replacements for the rows of a texture table, by row.
+using Replacements = std::map<int, Replacement>;
 
 }  // namespace skinloft

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <vector>
 
 #include "file/BlockIo.h"
@@ -120,6 +121,9 @@ void ConvertImage(DecodedImage& image, CFile& zqm, const TextureEntry& entry, co
 // lock files.
 void ConvertRow(HeldImage& held, CFile& zqm, const TextureEntry& entry, const Conversion& conversion) {
   RequireUnchangedSinceOpened(held);
+  // Facts a check did not read (the journal-less write-back reads them as
+  // the row comes) must still size the texture; the decoder reads the
+  // header again and refuses one that no longer says these facts.
   const ImageFacts& facts = held.facts;
   if (facts.width != entry.width || facts.height != entry.height || !facts.decodable) {
     throw CFileException(CFileException::sharingViolation, 0, held.file.GetFilePath());
@@ -180,6 +184,12 @@ void WriteBackReplacement(CFile& zqm, const TextureEntry& entry, HeldImage& imag
 void WriteBackReplacements(CFile& zqm, const TextureTable& table, std::span<const RowReplacement> rows,
                            const RowDoneCallback& onRowDone) {
   const int count = std::clamp(table.count, 0, kMaxTextures);
+  // Checked before the first write: a row left out would be reported saved.
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    if (rows[k].row < 0 || rows[k].row >= count || (k > 0 && rows[k].row <= rows[k - 1].row)) {
+      throw std::invalid_argument("the rows to write back are not rows of the table in row order");
+    }
+  }
   auto next = rows.begin();
   for (int row = 0; row < count; ++row) {
     if (next != rows.end() && next->row == row) {
@@ -190,12 +200,12 @@ void WriteBackReplacements(CFile& zqm, const TextureTable& table, std::span<cons
   }
 }
 
-void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table, const Staging& staging,
+void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table, const Replacements& replacements,
                            const RowDoneCallback& onRowDone) {
   CFile zqm;  // opened for the first staged row: with none, no file is opened
   const int count = std::clamp(table.count, 0, kMaxTextures);
   for (int row = 0; row < count; ++row) {
-    if (const auto staged = staging.find(row); staged != staging.end()) {
+    if (const auto staged = replacements.find(row); staged != replacements.end()) {
       HeldImage image(staged->second.image);
       // Read as well as written: a conversion reads the texture it replaces.
       if (!zqm.IsOpen()) zqm.Open(path, CFile::modeReadWrite);

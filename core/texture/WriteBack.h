@@ -64,19 +64,21 @@ void WriteBackReplacement(CFile& zqm, const TextureEntry& entry, HeldImage& imag
                           const Conversion& conversion);
 
 // For every row from 0 to table.count - 1, in order: writes the row's
-// replacement when rows (in row order) has one for it, then tells
-// onRowDone. Nothing is flushed: the caller flushes once when every row is
+// replacement when rows (rows of the table in row order, each once, or
+// std::invalid_argument before anything is written) has one for it, then
+// tells onRowDone. Nothing is flushed: the caller flushes once when every row is
 // written. The first failure raises CFileException, with rows after it
 // untouched: the caller's journal puts back what was written.
 void WriteBackReplacements(CFile& zqm, const TextureTable& table, std::span<const RowReplacement> rows,
                            const RowDoneCallback& onRowDone = {});
 
-// The same for the ZQM file at path and the staged rows, without a
-// journal: the file is opened when the first staged row comes (with none
-// staged, no file is opened) and flushed once at the end, each image
-// opened as its row comes and closed after it. A failure leaves the file
-// written up to where it stopped.
-void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table, const Staging& staging,
-                           const RowDoneCallback& onRowDone = {});
+// The same for the ZQM file at path and the rows replacements has, without
+// a journal, and by the facts of each image as its row comes, unchecked:
+// the file is opened when the first such row comes (with none, no file is
+// opened) and flushed once at the end, each image opened as its row comes
+// and closed after it. A failure leaves the file written up to where it
+// stopped.
+void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table,
+                           const Replacements& replacements, const RowDoneCallback& onRowDone = {});
 
 }  // namespace skinloft
