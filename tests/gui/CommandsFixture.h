@@ -80,6 +80,17 @@ class Commands : public testing::Test {
     BitmapBuilder(4, 2).Rows("ABCDEFGH").WriteTo(path);
     return path;
   }
+  // The set-up of the tests that save: three textures (Textures(3)) as
+  // m_dir / "t.zqm", opened, with edit.bmp (WriteEditBitmap) staged for row
+  // 0. Returns the file's path.
+  std::filesystem::path OpenWithRowZeroStaged() {
+    const auto zqm = m_dir / "t.zqm";
+    WriteFileBytes(zqm, Zqm(Textures(3)));
+    WriteEditBitmap();
+    Open(zqm);
+    Import(m_dir / "edit.bmp");
+    return zqm;
+  }
   void Save() {
     wxTEST_DIALOG(Command(IDC_SAVE), ExpectMessageBox("The changes have been saved!",
                                                       wxTheApp->GetAppName(), wxICON_INFORMATION,

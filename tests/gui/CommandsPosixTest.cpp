@@ -180,11 +180,8 @@ TEST_F(RgbEdits, ABitmapSavedAgainInRgbAfterImportIsRefusedBySave) {
 // still completes.)
 TEST_F(Commands, ACloseAskedForWhileSavingWaitsUntilTheSaveHasEnded) {
   const int result = RunModal(m_dialog, [this] {
-    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(3)));
-    const Bytes before = test::ReadFileBytes(m_dir / "t.zqm");
-    WriteEditBitmap();
-    Open(m_dir / "t.zqm");
-    Import(m_dir / "edit.bmp");
+    const Bytes before = Zqm(Textures(3));
+    OpenWithRowZeroStaged();
     // The window manager's close arrives while the progress is shown.
     test::AskWindowManagerToClose(m_dialog.GetTitle());
     Save();
@@ -202,10 +199,7 @@ TEST_F(Commands, ACloseAskedForWhileSavingWaitsUntilTheSaveHasEnded) {
 // read it.
 TEST_F(Commands, ACloseAskedForWhileASaveFailsIsDropped) {
   RunModal(m_dialog, [this] {
-    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(3)));
-    WriteEditBitmap();
-    Open(m_dir / "t.zqm");
-    Import(m_dir / "edit.bmp");
+    OpenWithRowZeroStaged();
     Select(2);
     Import(m_dir / "edit.bmp");
     // The disk fills up where texture 2's palette begins.

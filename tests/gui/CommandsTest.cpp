@@ -432,11 +432,7 @@ TEST_F(Commands, SaveShowsItsProgressInTheTitleAndPutsTheTitleBack) {
 // into only when the user says so; another ZQM file in its place is not.
 TEST_F(Commands, SaveWritesOnlyIntoTheFileThatWasOpened) {
   RunModal(m_dialog, [this] {
-    const auto zqm = m_dir / "t.zqm";
-    test::WriteFileBytes(zqm, Zqm(Textures(3)));
-    WriteEditBitmap();
-    Open(zqm);
-    Import(m_dir / "edit.bmp");
+    const auto zqm = OpenWithRowZeroStaged();
 
     // Another program writes a pixel of texture 2: the same directory.
     const Bytes touched = Zqm({Textures(3)[0], Textures(3)[1], {4, 2, "zbcdefgh", "tex2"}});

@@ -172,11 +172,8 @@ TEST_F(Commands, ANameTypedWithoutAnExtensionIsUsedAsTyped) {
 
 TEST_F(Commands, ACloseAskedForWhileSavingLetsTheSaveComplete) {
   const int result = RunModal(m_dialog, [this] {
-    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(3)));
-    const test::Bytes before = test::ReadFileBytes(m_dir / "t.zqm");
-    WriteEditBitmap();
-    Open(m_dir / "t.zqm");
-    Import(m_dir / "edit.bmp");
+    const test::Bytes before = Zqm(Textures(3));
+    OpenWithRowZeroStaged();
     test::AskWindowManagerToClose(m_dialog.GetTitle());
     Save();
     EXPECT_EQ(test::ReadFileBytes(m_dir / "t.zqm"),
