@@ -13,8 +13,6 @@
 // that point anywhere. They live in tests/corpus, where the corpus test
 // replays them for ever beside every input that once broke something, and
 // the seeds test checks that this program still writes them byte for byte.
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +28,7 @@
 
 #include "BitmapBuilder.h"
 #include "Files.h"
+#include "PngBuilder.h"
 #include "ZqmBuilder.h"
 
 namespace skinloft::fuzz {
@@ -38,6 +37,7 @@ namespace {
 using test::BitmapBuilder;
 using test::ByteBuilder;
 using test::Bytes;
+using test::Png;
 using test::ZqmTexture;
 using Seeds = std::map<std::string, Bytes>;
 
@@ -155,50 +155,6 @@ Bytes GreyTable(int entries) {
     table.U8(grey).U8(grey).U8(grey).U8(0);
   }
   return table.bytes();
-}
-
-Bytes BigEndian32(std::uint32_t value) {
-  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-          static_cast<char>(value)};
-}
-
-Bytes Chunk(std::string_view kind, const Bytes& body) {
-  const Bytes typed = Bytes(kind) + body;
-  return BigEndian32(static_cast<std::uint32_t>(body.size())) + typed + BigEndian32(test::Crc32(typed));
-}
-
-// zlib's stream at its default level, as the seeds have always had it.
-Bytes Compressed(const Bytes& data) {
-  uLongf length = compressBound(static_cast<uLong>(data.size()));
-  Bytes out(length, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(data.data()),
-                static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
-    throw std::runtime_error("compress2 failed");
-  }
-  out.resize(length);
-  return out;
-}
-
-struct SeedPng {
-  std::uint32_t width;
-  std::uint32_t height;
-  std::uint8_t colourType;
-  std::uint8_t bitDepth;
-  std::vector<Bytes> rows;  // each without its filter byte
-  std::optional<Bytes> plte{};
-  std::optional<Bytes> trns{};
-};
-
-// A PNG of the given header, the rows (filter 0) compressed as one IDAT.
-Bytes Png(const SeedPng& png) {
-  const Bytes header = BigEndian32(png.width) + BigEndian32(png.height) +
-                       Bytes{static_cast<char>(png.bitDepth), static_cast<char>(png.colourType), 0, 0, 0};
-  Bytes file = Bytes("\x89PNG\r\n\x1a\n") + Chunk("IHDR", header);
-  if (png.plte) file += Chunk("PLTE", *png.plte);
-  if (png.trns) file += Chunk("tRNS", *png.trns);
-  Bytes data;
-  for (const Bytes& row : png.rows) data += Bytes(1, '\0') + row;
-  return file + Chunk("IDAT", Compressed(data)) + Chunk("IEND", "");
 }
 
 Bytes WriteBackSeed(std::uint8_t selector, const Bytes& zqm, const Bytes& bitmap) {

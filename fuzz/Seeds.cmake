@@ -4,6 +4,5 @@
 # once.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../tests/fixtures/Fixtures.cmake)
-find_package(ZLIB REQUIRED)
 add_executable(make-seeds ${CMAKE_CURRENT_LIST_DIR}/MakeSeeds.cpp)
-target_link_libraries(make-seeds PRIVATE skinloft_fixtures ZLIB::ZLIB)
+target_link_libraries(make-seeds PRIVATE skinloft_fixtures)

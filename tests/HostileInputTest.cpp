@@ -10,6 +10,7 @@
 
 #include "BitmapBuilder.h"
 #include "Files.h"
+#include "PngBuilder.h"
 #include "WrittenBack.h"
 #include "ZqmBuilder.h"
 #include "file/File.h"
@@ -240,16 +241,10 @@ TEST(HostileInput, DirectoriesLongerThanTheirFileOrPointingBackwards) {
   }
 }
 
-Bytes BigEndian32(std::uint32_t value) {
-  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-          static_cast<char>(value)};
-}
-
 // The signature and a header chunk claiming a true-colour image of the
 // given size, and a few bytes of nothing where the pixels would be.
 Bytes PngClaiming(std::uint32_t width, std::uint32_t height) {
-  const Bytes header = "IHDR" + BigEndian32(width) + BigEndian32(height) + Bytes("\x08\x02\0\0\0", 5);
-  return Bytes("\x89PNG\r\n\x1a\n", 8) + BigEndian32(13) + header + BigEndian32(test::Crc32(header)) + Bytes(12, '\0');
+  return Bytes(test::kPngSignature) + test::PngHeaderChunk(width, height, 8, 2) + Bytes(12, '\0');
 }
 
 // An image that claims more pixels than its file could hold is refused by
