@@ -31,6 +31,15 @@ bool OpensForWriting(const std::filesystem::path& path) {
 
 }  // namespace
 
+TextureSession::TextureSession(ProgramFolders folders)
+    : m_folders(std::move(folders)), m_work(m_folders.work) {}
+
+TextureSession::~TextureSession() { EndWorkFiles(); }
+
+void TextureSession::EndWorkFiles() noexcept {
+  m_work.End([this](const std::filesystem::path& path) { return IsStagedImage(path); });
+}
+
 OpenOutcome TextureSession::Open(const std::filesystem::path& path) {
   OpenOutcome outcome;
   // The file before its journal: one that cannot be opened is what the
@@ -61,6 +70,8 @@ OpenOutcome TextureSession::Open(const std::filesystem::path& path) {
   }
 
   // Nothing below can fail: the session changes all at once or not at all.
+  EndWorkFiles();
+  m_work.Begin(path, seen);
   m_textures = std::move(*scratch);
   m_path = std::move(opened);
   m_readOnly = outcome.readOnly;

@@ -20,9 +20,11 @@
 
 #include "file/File.h"
 #include "format/TextureDirectory.h"
+#include "session/ProgramFolders.h"
 #include "session/SaveJournal.h"
 #include "session/SaveTransaction.h"
 #include "session/SessionOutcomes.h"
+#include "session/WorkFolder.h"
 #include "texture/PreviewRaster.h"
 #include "texture/ReplacementCheck.h"
 #include "texture/Replacement.h"
@@ -34,6 +36,15 @@ namespace skinloft {
 
 class TextureSession {
  public:
+  // A session that keeps its own files in folders (the platform's, unless
+  // a test gives others).
+  explicit TextureSession(ProgramFolders folders = DefaultProgramFolders());
+  // Removes the session's files of the open ZQM file (EndWorkFiles).
+  ~TextureSession();
+  TextureSession(const TextureSession&) = delete;
+  TextureSession& operator=(const TextureSession&) = delete;
+  const ProgramFolders& Folders() const { return m_folders; }
+
   // Deals first with a journal left beside the file by a save cut short:
   // one of this file is played back (or removed, when its save wrote
   // nothing yet); one of another file is left alone, and the file is not
@@ -203,6 +214,12 @@ class TextureSession {
   std::string SaveFailureNote(const SaveResult::Failure& failure) const;
   [[noreturn]] void RaiseSaveFailure(const SaveResult::Failure& failure) const;
 
+  // Removes the files the session made for the open ZQM file, but those
+  // staged for a row: an edit not saved is the user's work.
+  void EndWorkFiles() noexcept;
+
+  ProgramFolders m_folders;
+  WorkFolder m_work;
   std::filesystem::path m_path;
   bool m_readOnly = false;
   TextureTable m_textures;

@@ -1,0 +1,52 @@
+#include "session/WorkFolder.h"
+
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include "texture/ExportNames.h"
+
+namespace skinloft {
+namespace {
+
+std::string Hex(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+}  // namespace
+
+void WorkFolder::Begin(const std::filesystem::path& zqm, const CFileStatus& identity) {
+  const std::string name = SafeFileName(PathText(zqm.filename())) + "-" + Hex(identity.m_volume) + "-" +
+                           Hex(identity.m_index);
+  m_folder = m_base / name;
+}
+
+std::filesystem::path WorkFolder::File(std::string_view name) {
+  CreateFolders(m_folder);
+  std::filesystem::path path = m_folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
+  m_handedOut.insert(path);
+  return path;
+}
+
+void WorkFolder::End(const std::function<bool(const std::filesystem::path&)>& keep) noexcept {
+  std::set<std::filesystem::path> kept;
+  std::set<std::filesystem::path> folders;
+  for (const std::filesystem::path& path : m_handedOut) {
+    if (keep && keep(path)) {
+      kept.insert(path);
+      continue;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    folders.insert(path.parent_path());
+  }
+  for (const std::filesystem::path& folder : folders) {
+    std::error_code ignored;
+    std::filesystem::remove(folder, ignored);  // only when it is empty
+  }
+  m_handedOut = std::move(kept);
+}
+
+}  // namespace skinloft

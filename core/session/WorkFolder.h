@@ -1,0 +1,47 @@
+// The session's own files for one ZQM file: copies of textures out for
+// editing and images made for staging (a palette applied, say), in a
+// sub-folder of the program's work folder named after the ZQM file and
+// its identity, so that two files of one name keep their files apart.
+// The sub-folder is made when its first file is asked for. Only the
+// files this session handed out are ever removed; those of another
+// instance working on the same ZQM file are left alone.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string_view>
+
+#include "file/File.h"
+
+namespace skinloft {
+
+class WorkFolder {
+ public:
+  explicit WorkFolder(std::filesystem::path base) : m_base(std::move(base)) {}
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+
+  // The sub-folder for the ZQM file at zqm, whose identity is the status's
+  // volume and index, from now on; the files handed out before stay the
+  // session's own until End.
+  void Begin(const std::filesystem::path& zqm, const CFileStatus& identity);
+  // The sub-folder of the ZQM file begun last.
+  const std::filesystem::path& Folder() const { return m_folder; }
+  // The path of the file called name in the sub-folder, which is made when
+  // missing; the file is the session's own from now on. Raises
+  // CFileException when the folder cannot be made.
+  std::filesystem::path File(std::string_view name);
+  // Whether path is a file this session handed out.
+  bool Holds(const std::filesystem::path& path) const { return m_handedOut.count(path) != 0; }
+  // Removes each file handed out but those keep holds, and each sub-folder
+  // left empty by that; a file or folder that cannot be removed is left.
+  void End(const std::function<bool(const std::filesystem::path&)>& keep) noexcept;
+
+ private:
+  std::filesystem::path m_base;
+  std::filesystem::path m_folder;
+  std::set<std::filesystem::path> m_handedOut;
+};
+
+}  // namespace skinloft
