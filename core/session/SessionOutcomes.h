@@ -136,4 +136,27 @@ struct NumberedStaging {
   std::vector<Refused> refused;
 };
 
+// A row's texture sent out for editing: the file it was written to, or
+// why it was not (a file opened read-only takes no edits; a texture
+// Export refuses).
+struct EditOut {
+  enum Kind { out, readOnly, refused };
+  Kind kind = out;
+  ExportRefusal refusal = ExportRefusal::none;  // refused
+  std::filesystem::path file;                    // out
+};
+
+// What became of a file out for editing once the editor had saved it:
+// staged for its row; left out as it gives the texture's own colours and
+// pixels (the row's staging ends); or refused, with the check that refused
+// it (none when it could not be read) and the text that says why.
+struct EditedFileChange {
+  enum Kind { staged, unchanged, refused };
+  Kind kind = staged;
+  int row = -1;
+  std::filesystem::path file;
+  std::optional<ImageCheck> check;
+  std::string text;
+};
+
 }  // namespace skinloft

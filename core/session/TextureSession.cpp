@@ -37,6 +37,7 @@ TextureSession::TextureSession(ProgramFolders folders)
 TextureSession::~TextureSession() { EndWorkFiles(); }
 
 void TextureSession::EndWorkFiles() noexcept {
+  m_edits.clear();
   m_work.End([this](const std::filesystem::path& path) { return IsStagedImage(path); });
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -175,6 +176,34 @@ class TextureSession {
   // staged rows, as a Save ends the staging of what it wrote.
   int UnsavedCount() const { return StagedCount(); }
 
+  // The image-editor loop (TextureSessionEdits.cpp). A texture goes out
+  // for editing as an indexed PNG with its whole palette, as Export writes
+  // it, into the session's work folder; each time the editor has saved it,
+  // LookAtEditedFiles stages it for its row. Several rows may be out at
+  // once; their files go when the ZQM file is closed, but those staged.
+
+  // Writes the row's texture for editing and returns its file; a row
+  // already out whose file was edited since keeps that file, which is the
+  // user's work. Nothing goes out of a file opened read-only.
+  EditOut SendOutForEditing(int row);
+  // The folder the files out for editing lie in, for a watcher to watch.
+  const std::filesystem::path& EditFolder() const { return m_work.Folder(); }
+  bool IsOutForEditing(int row) const { return m_edits.count(row) != 0; }
+  // Why the editor's last save of the row's file was refused; empty when
+  // it was not, or when a later save was staged.
+  std::string EditRefusal(int row) const;
+  // Looks at each file out for editing. One whose state (size and time)
+  // has changed since it was written or last handled, and is the same at
+  // two looks in a row, has been saved by the editor: it is staged for its
+  // row as Import all stages an image, with the conversion answered for
+  // that file before; the first time one of colours is handled, ask is
+  // asked, and its answer kept for the file's later saves. What became of
+  // each file handled is returned, in row order.
+  std::vector<EditedFileChange> LookAtEditedFiles(const ConversionQuestion& ask);
+  // Whether a file out for editing has changed and is not yet settled: a
+  // later look may handle it.
+  bool EditsSettling() const;
+
   // Saves the staged replacements into the open file, all or nothing
   // (SaveTransaction.h gives its steps), and ends their staging: a later
   // Save writes only what is staged after this one. A file opened
@@ -218,6 +247,18 @@ class TextureSession {
   // staged for a row: an edit not saved is the user's work.
   void EndWorkFiles() noexcept;
 
+  // A file out for editing: its state when it was written or last
+  // handled, its state at the last look, and the conversion answered for
+  // it.
+  struct EditedFile {
+    std::filesystem::path file;
+    CFileStatus handled;
+    std::optional<CFileStatus> lastLook;
+    std::optional<Conversion> conversion;
+    std::string refusal;
+  };
+  EditedFileChange HandleEditedFile(int row, EditedFile& edit, const ConversionQuestion& ask);
+
   ProgramFolders m_folders;
   WorkFolder m_work;
   std::filesystem::path m_path;
@@ -227,6 +268,7 @@ class TextureSession {
   CFileStatus m_seen;  // the file as opened or last saved
   std::uint64_t m_openedBytes = 0;  // the file's length when it was opened
   StagedImages m_staging;
+  std::map<int, EditedFile> m_edits;  // by row
 };
 
 }  // namespace skinloft

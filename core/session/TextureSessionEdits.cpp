@@ -1,0 +1,104 @@
+// The image-editor loop: textures out for editing in the work folder, and
+// the editor's saves of them staged for their rows.
+#include <optional>
+#include <utility>
+
+#include "session/TextureSession.h"
+#include "texture/ExportNames.h"
+
+namespace skinloft {
+namespace {
+
+// The file's state now; none while it is missing (an editor that saves
+// under another name and renames it over the old one leaves a moment
+// without it).
+std::optional<CFileStatus> StateOf(const std::filesystem::path& path) {
+  try {
+    return CFile(path, CFile::modeRead).GetStatus();
+  } catch (const CFileException&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+EditOut TextureSession::SendOutForEditing(int row) {
+  const TextureEntry& entry = Row(row);
+  if (m_readOnly) return {EditOut::readOnly, ExportRefusal::none, {}};
+  const auto out = m_edits.find(row);
+  if (out != m_edits.end()) {
+    const std::optional<CFileStatus> now = StateOf(out->second.file);
+    // Edited since it was written: the user's work, not to be overwritten.
+    if (now && (*now != out->second.handled || IsStagedImage(out->second.file))) {
+      return {EditOut::out, ExportRefusal::none, out->second.file};
+    }
+  }
+  const std::filesystem::path file = m_work.File(ExportFileName(row, entry.name, ExportFormat::png));
+  const ExportRefusal refusal = Export(row, file, ExportFormat::png, CFile::modeNoFollow);
+  if (refusal != ExportRefusal::none) return {EditOut::refused, refusal, {}};
+  const std::optional<CFileStatus> written = StateOf(file);
+  m_edits[row] = EditedFile{file, written.value_or(CFileStatus{}), std::nullopt, std::nullopt, {}};
+  return {EditOut::out, ExportRefusal::none, file};
+}
+
+std::string TextureSession::EditRefusal(int row) const {
+  const auto out = m_edits.find(row);
+  return out == m_edits.end() ? std::string() : out->second.refusal;
+}
+
+std::vector<EditedFileChange> TextureSession::LookAtEditedFiles(const ConversionQuestion& ask) {
+  std::vector<EditedFileChange> changes;
+  for (auto& [row, edit] : m_edits) {
+    const std::optional<CFileStatus> now = StateOf(edit.file);
+    if (!now || *now == edit.handled) {
+      edit.lastLook.reset();
+      continue;
+    }
+    // Still being written when it changed between two looks.
+    const bool settled = edit.lastLook == now;
+    edit.lastLook = now;
+    if (!settled) continue;
+    edit.handled = *now;
+    edit.lastLook.reset();
+    changes.push_back(HandleEditedFile(row, edit, ask));
+  }
+  return changes;
+}
+
+bool TextureSession::EditsSettling() const {
+  for (const auto& [row, edit] : m_edits) {
+    const std::optional<CFileStatus> now = StateOf(edit.file);
+    if (now && *now != edit.handled) return true;
+  }
+  return false;
+}
+
+EditedFileChange TextureSession::HandleEditedFile(int row, EditedFile& edit, const ConversionQuestion& ask) {
+  const std::vector<FolderImage> image{{row, edit.file}};
+  BatchStaging staging;
+  if (edit.conversion) {
+    staging = StageImages(image, *edit.conversion);
+  } else {
+    // Asked once per file: the answer stands for its later saves.
+    staging = StageImages(image, [&](const ConversionAsked& asked) {
+      std::optional<Conversion> answer = ask(asked);
+      edit.conversion = answer;
+      return answer;
+    });
+  }
+  EditedFileChange change;
+  change.row = row;
+  change.file = edit.file;
+  if (!staging.refused.empty()) {
+    BatchStaging::Refused& refused = staging.refused.front();
+    change.kind = EditedFileChange::refused;
+    change.check = std::move(refused.check);
+    change.text = std::move(refused.text);
+  } else {
+    change.kind = staging.unchanged.empty() ? EditedFileChange::staged : EditedFileChange::unchanged;
+  }
+  edit.refusal = change.text;
+  return change;
+}
+
+}  // namespace skinloft

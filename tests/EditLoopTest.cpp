@@ -1,0 +1,185 @@
+// The image-editor loop on real files: a texture sent out for editing, a
+// stand-in editor (a process of its own) saving it as editors do, and the
+// session staging each save once it has settled.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Files.h"
+#include "PngBuilder.h"
+#include "Processes.h"
+#include "ZqmBuilder.h"
+#include "session/TextureSession.h"
+
+namespace skinloft {
+namespace {
+
+using test::Bytes;
+using test::PngImage;
+using test::ReadFileBytes;
+using test::ZqmBuilder;
+using test::ZqmTexture;
+
+const std::vector<ZqmTexture> kTwo = {{4, 2, "abcdefgh"}, {2, 2, "ijkl"}};
+
+// A 4 x 2 PNG of palette indices, the palette the texture's own.
+Bytes IndexedPng(const Bytes& pixels) {
+  Bytes palette;
+  for (int c = 0; c < 256; ++c) {
+    const Rgb colour = test::PaletteColour(0, c);
+    palette += {static_cast<char>(colour.red), static_cast<char>(colour.green), static_cast<char>(colour.blue)};
+  }
+  return test::Png(PngImage{4, 2, 3, 8, {pixels.substr(0, 4), pixels.substr(4, 4)}, palette});
+}
+
+// The same pixels in true colour, as an editor working in RGB saves them:
+// each the colour of the texture's palette entry it names.
+Bytes TrueColourPng(const Bytes& pixels, std::uint32_t width = 4) {
+  std::vector<Bytes> rows(2);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const Rgb colour = test::PaletteColour(0, static_cast<unsigned char>(pixels[i]));
+    rows[i / width] += {static_cast<char>(colour.red), static_cast<char>(colour.green),
+                        static_cast<char>(colour.blue)};
+  }
+  return test::Png(PngImage{width, 2, 2, 8, rows});
+}
+
+class EditLoop : public testing::Test {
+ protected:
+  EditLoop() : m_session(ProgramFolders{m_dir / "cache", m_dir / "originals"}) {
+    ZqmBuilder(kTwo).WriteTo(m_zqm);
+    m_before = ReadFileBytes(m_zqm);
+    m_session.Open(m_zqm);
+  }
+
+  // The stand-in editor saves the file as most do: under another name,
+  // then renamed over the one it opened.
+  static void EditorSaves(const std::filesystem::path& file, const Bytes& bytes) {
+    const int status = test::RunInChild([&] {
+      const std::filesystem::path written = file.string() + ".saving";
+      test::WriteFileBytes(written, bytes);
+      std::filesystem::rename(written, file);
+      return 0;
+    });
+    ASSERT_EQ(status, 0);
+  }
+
+  // Looks until a change is handled, as the dialog's timer does, for a few
+  // looks at most.
+  std::vector<EditedFileChange> LookUntilHandled() {
+    for (int look = 0; look < 3; ++look) {
+      std::vector<EditedFileChange> changes = m_session.LookAtEditedFiles(m_ask);
+      if (!changes.empty()) return changes;
+    }
+    return {};
+  }
+
+  test::TempDir m_dir;
+  std::filesystem::path m_zqm = m_dir / "t.zqm";
+  Bytes m_before;
+  TextureSession m_session;
+  int m_asked = 0;
+  ConversionQuestion m_ask = [this](const ConversionAsked&) {
+    ++m_asked;
+    return std::optional<Conversion>(Conversion{PaletteChoice::keep});
+  };
+};
+
+TEST_F(EditLoop, EachSaveOfTheEditorIsStagedOnceSettledAndColoursAreAskedAboutOnce) {
+  const EditOut out = m_session.SendOutForEditing(0);
+  ASSERT_EQ(out.kind, EditOut::out);
+  EXPECT_EQ(out.file.parent_path().parent_path(), m_dir / "cache");
+  EXPECT_EQ(out.file.filename(), "000_t.png");
+  EXPECT_TRUE(m_session.IsOutForEditing(0));
+  // As written, the file is the texture: nothing to stage.
+  EXPECT_TRUE(m_session.LookAtEditedFiles(m_ask).empty());
+  EXPECT_FALSE(m_session.EditsSettling());
+
+  EditorSaves(out.file, IndexedPng("ABCDEFGH"));
+  // Changed since the last look: not settled yet.
+  EXPECT_TRUE(m_session.LookAtEditedFiles(m_ask).empty());
+  EXPECT_TRUE(m_session.EditsSettling());
+  std::vector<EditedFileChange> changes = m_session.LookAtEditedFiles(m_ask);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, EditedFileChange::staged);
+  EXPECT_EQ(changes[0].row, 0);
+  ASSERT_TRUE(m_session.IsStaged(0));
+  EXPECT_EQ(m_session.Staged(0)->image, out.file);
+  EXPECT_TRUE(m_session.LookAtEditedFiles(m_ask).empty());
+
+  // Saved in RGB twice: asked the first time only, the answer kept.
+  EditorSaves(out.file, TrueColourPng("HGFEDCBA"));
+  changes = LookUntilHandled();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, EditedFileChange::staged);
+  EditorSaves(out.file, TrueColourPng("12345678"));
+  changes = LookUntilHandled();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, EditedFileChange::staged);
+  EXPECT_EQ(m_asked, 1);
+  EXPECT_EQ(m_session.Staged(0)->conversion.palette, PaletteChoice::keep);
+
+  // A save of the wrong size is refused once, and the staging stays.
+  EditorSaves(out.file, TrueColourPng("123456", 3));
+  changes = LookUntilHandled();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, EditedFileChange::refused);
+  ASSERT_TRUE(changes[0].check);
+  EXPECT_EQ(changes[0].check->fit, BitmapFit::wrongSize);
+  EXPECT_EQ(m_session.EditRefusal(0), changes[0].text);
+  EXPECT_TRUE(m_session.LookAtEditedFiles(m_ask).empty());
+  EXPECT_TRUE(m_session.IsStaged(0));
+
+  // Put right, it is staged again and Save writes it; nothing was written before.
+  EditorSaves(out.file, TrueColourPng("12345678"));
+  ASSERT_EQ(LookUntilHandled().size(), 1u);
+  EXPECT_EQ(m_session.EditRefusal(0), "");
+  EXPECT_EQ(ReadFileBytes(m_zqm), m_before);
+  ASSERT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
+  Bytes after = m_before;
+  after.replace(ZqmBuilder(kTwo).DataOffset(0) + 768, 8, "12345678");
+  EXPECT_EQ(ReadFileBytes(m_zqm), after);
+}
+
+TEST_F(EditLoop, ASaveThatGivesTheTextureBackEndsItsStaging) {
+  const EditOut out = m_session.SendOutForEditing(0);
+  EditorSaves(out.file, IndexedPng("ABCDEFGH"));
+  ASSERT_EQ(LookUntilHandled().size(), 1u);
+  EditorSaves(out.file, IndexedPng("abcdefgh"));
+  const std::vector<EditedFileChange> changes = LookUntilHandled();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, EditedFileChange::unchanged);
+  EXPECT_FALSE(m_session.IsStaged(0));
+}
+
+TEST_F(EditLoop, AnEditedFileIsNotOverwrittenAndOnlyStagedFilesOutliveTheirZqmFile) {
+  const EditOut first = m_session.SendOutForEditing(0);
+  const EditOut second = m_session.SendOutForEditing(1);
+  ASSERT_EQ(second.kind, EditOut::out);
+  EditorSaves(first.file, IndexedPng("ABCDEFGH"));
+  ASSERT_EQ(LookUntilHandled().size(), 1u);
+  // Sent out again, the row keeps the user's edit.
+  EXPECT_EQ(m_session.SendOutForEditing(0).file, first.file);
+  EXPECT_EQ(ReadFileBytes(first.file), IndexedPng("ABCDEFGH"));
+
+  // Opening another file ends these: the edit not saved stays, the copy goes.
+  const std::filesystem::path other = m_dir / "other.zqm";
+  ZqmBuilder(kTwo).WriteTo(other);
+  m_session.Open(other);
+  EXPECT_TRUE(std::filesystem::exists(first.file));
+  EXPECT_FALSE(std::filesystem::exists(second.file));
+  EXPECT_FALSE(m_session.IsOutForEditing(0));
+}
+
+TEST_F(EditLoop, NothingGoesOutForATextureExportRefuses) {
+  const std::filesystem::path cut = m_dir / "cut.zqm";
+  ZqmBuilder(kTwo).CutAt(100).WriteTo(cut);
+  m_session.Open(cut);
+  const EditOut out = m_session.SendOutForEditing(0);
+  EXPECT_EQ(out.kind, EditOut::refused);
+  EXPECT_EQ(out.refusal, ExportRefusal::dataPastEnd);
+  EXPECT_FALSE(m_session.IsOutForEditing(0));
+}
+
+}  // namespace
+}  // namespace skinloft
