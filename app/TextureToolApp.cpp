@@ -2,6 +2,7 @@
 
 #include <wx/cmdline.h>
 #include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 #include <new>
@@ -34,6 +35,13 @@ wxEND_EVENT_TABLE()
 
 bool CTextureToolApp::OnInit() {
   if (!wxApp::OnInit()) return false;
+  // The settings (wxConfig) under the program's name: in the registry on
+  // Windows, in the XDG config folder elsewhere.
+  SetAppName("skinloft");
+  SetAppDisplayName("Skinloft");
+#ifndef __WXMSW__
+  wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+#endif
   CTextureToolDlg dialog;
   SetTopWindow(&dialog);
   if (!m_startupFile.empty()) dialog.OpenOnStart(m_startupFile);

@@ -42,6 +42,10 @@ wxBEGIN_EVENT_TABLE(CTextureToolDlg, wxDialog)
   EVT_MENU(IDM_EXPORT_ALL, CTextureToolDlg::OnExportAll)
   EVT_MENU(IDM_IMPORT_ALL, CTextureToolDlg::OnImportAll)
   EVT_MENU(IDM_SHOW_STAGED, CTextureToolDlg::OnShowStaged)
+  EVT_MENU(IDM_EDIT_IN_EDITOR, CTextureToolDlg::OnEditInEditor)
+  EVT_MENU(IDM_CHOOSE_EDITOR, CTextureToolDlg::OnChooseEditor)
+  EVT_FSWATCHER(wxID_ANY, CTextureToolDlg::OnEditFolderChanged)
+  EVT_TIMER(kEditLookTimerId, CTextureToolDlg::OnEditLookTimer)
   EVT_COMMAND(wxID_ANY, EVT_FILE_DROPPED, CTextureToolDlg::OnFileDropped)
   EVT_BUTTON(IDC_ABOUT, CTextureToolDlg::OnAbout)
   EVT_BUTTON(wxID_OK, CTextureToolDlg::OnOK)
@@ -81,6 +85,9 @@ void CTextureToolDlg::OnInitDialog() {
   for (wxWindow* target : {static_cast<wxWindow*>(m_previewArea), static_cast<wxWindow*>(m_replacementPathEdit)}) {
     target->SetDropTarget(new CFileDropTarget(*this, target->GetId()));
   }
+  m_textureList->Bind(wxEVT_MOTION, &CTextureToolDlg::ShowEditRefusalTip, this);
+  wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'E', IDM_EDIT_IN_EDITOR}};
+  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
   FindWindow(IDC_OPEN)->SetFocus();
 }
 
@@ -118,6 +125,7 @@ void CTextureToolDlg::OnOpen(wxCommandEvent&) {
     ShowRefusal(found);
     return;
   }
+  StopWatchingEdits();
   ShowOpenFile(fullPath, fileName);
   // Told once, with the file shown: what can be seen of it is there.
   if (!found.empty()) ShowMessage(found, outcome.LooksDamaged() ? wxICON_WARNING : wxICON_INFORMATION);
@@ -185,9 +193,14 @@ void CTextureToolDlg::ShowNoRow() {
 // The stored name never changes: the marks are only on screen.
 wxString CTextureToolDlg::ListLine(int row) const {
   const wxString name = DisplayText(m_session.Row(row).name);
-  if (m_session.IsStaged(row)) return FormatText(IDS_STAGED_MARK, name);
-  if (!m_session.RowLiesInFile(row)) return FormatText(IDS_PAST_END_MARK, name);
-  return name;
+  wxString line = name;
+  if (m_session.IsStaged(row)) {
+    line = FormatText(IDS_STAGED_MARK, name);
+  } else if (!m_session.RowLiesInFile(row)) {
+    line = FormatText(IDS_PAST_END_MARK, name);
+  }
+  if (!m_session.EditRefusal(row).empty()) line = FormatText(IDS_EDIT_REFUSED_MARK, line);
+  return line;
 }
 
 void CTextureToolDlg::ShowStaging(int row) {
@@ -257,6 +270,8 @@ void CTextureToolDlg::AddPreviewMenuItems(wxMenu& menu) {
   menu.AppendCheckItem(IDM_SHOW_STAGED, LoadText(IDS_SHOW_STAGED));
   menu.Check(IDM_SHOW_STAGED, m_showStaged);
   menu.Enable(IDM_SHOW_STAGED, m_session.HoldsRow(row) && m_session.IsStaged(row));
+  menu.AppendSeparator();
+  AddEditMenuItems(menu);
 }
 
 void CTextureToolDlg::OnShowStaged(wxCommandEvent&) {

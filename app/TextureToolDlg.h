@@ -5,8 +5,11 @@
 #pragma once
 
 #include <wx/dialog.h>
+#include <wx/fswatcher.h>
 #include <wx/iconbndl.h>
+#include <wx/timer.h>
 
+#include <memory>
 #include <vector>
 
 #include "session/TextureSession.h"
@@ -117,6 +120,22 @@ class CTextureToolDlg : public wxDialog {
   // TextureToolDlgDrops.cpp: files dropped on the dialog, opened or staged.
   void OnFileDropped(wxCommandEvent& event);
 
+  // TextureToolDlgEdits.cpp: the image-editor loop. A texture sent out to
+  // the user's editor; its folder watched, and each save of the editor
+  // staged once it has settled; a refused save told on the row and in the
+  // preview's menu.
+  void AddEditMenuItems(wxMenu& menu);
+  void OnEditInEditor(wxCommandEvent& event);
+  void OnChooseEditor(wxCommandEvent& event);
+  bool LaunchEditor(const wxString& file);
+  void WatchEditFolder();
+  void StopWatchingEdits();
+  void OnEditFolderChanged(wxFileSystemWatcherEvent& event);
+  void OnEditLookTimer(wxTimerEvent& event);
+  // The reason the last save of the row under the pointer was refused, as
+  // the texture list's tooltip.
+  void ShowEditRefusalTip(wxMouseEvent& event);
+
   // TextureToolDlgClosing.cpp: OK, Cancel and the window's close, Enter and
   // Escape routed to them, the question before unsaved staging is dropped,
   // the close held while a Save runs.
@@ -172,6 +191,12 @@ class CTextureToolDlg : public wxDialog {
   Conversion m_lastConversion;  // offered first by the next conversion question
   wxString m_lastFolder;        // where the next file or folder dialog starts
   bool m_showStaged = false;    // the preview shows what Save will write, where a row has it
+  static constexpr int kEditLookTimerId = 1;
+  std::unique_ptr<wxFileSystemWatcher> m_editWatcher;  // made at the first edit, with an event loop running
+  wxString m_watchedFolder;
+  wxTimer m_editLookTimer{this, kEditLookTimerId};  // looks at the edited files until they settle
+  bool m_editPolling = false;     // no watch: the timer looks on and on
+  bool m_lookingAtEdits = false;  // a look runs (it may ask about colours)
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -168,6 +168,17 @@ constexpr StringResource kStringTable[] = {
      "It cannot be exported."},
     {IDS_NOT_A_ROW, "'%s' is not a texture of %s: %s holds %d textures, numbered 0 to %d."},
     {IDS_NOT_A_ROW_OF_EMPTY, "'%s' is not a texture of %s: %s holds no textures."},
+    {IDS_EDIT_IN_EDITOR, "Edit in image editor"},
+    {IDS_CHOOSE_EDITOR, "Choose image editor\u2026"},
+    {IDS_CHOOSE_EDITOR_PROMPT,
+     "The command that opens an image for editing, such as gimp, krita or aseprite; the image's "
+     "path is added at its end.\nLeave it empty for the system's program for PNG images."},
+    {IDS_CHOOSE_EDITOR_CAPTION, "Image editor"},
+    {IDS_EDITOR_NOT_STARTED,
+     "The image editor could not be started for %s.\n\nChoose another with \"Choose image editor\u2026\" "
+     "in the preview's menu."},
+    {IDS_EDIT_REFUSED_MARK, "%s  (edit refused)"},
+    {IDS_EDIT_REFUSED_MENU, "Last edit refused: %s"},
     {IDS_CLI_PROGRAM_HELP,
      "usage: %s COMMAND ARGUMENTS...\n"
      "       %s COMMAND --help\n"

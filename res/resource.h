@@ -48,6 +48,10 @@ enum MenuCommand : std::int16_t {
   // The texture list's context menu.
   IDM_EXPORT_ALL = 163,
   IDM_IMPORT_ALL = 164,
+  // The image editor's, in both menus.
+  IDM_EDIT_IN_EDITOR = 260,
+  IDM_CHOOSE_EDITOR = 261,
+  IDM_EDIT_REFUSED = 266,  // not a command: the reason, shown disabled
 };
 // The help command, which F1 sends. It never travels as a Windows menu
 // command: the program hands it to the application object itself.
@@ -156,6 +160,15 @@ inline constexpr unsigned IDS_EXPORT_SIZE_REFUSED_PNG = 193;  // %s name, %d wid
 // A row number, as the command line takes rows, that names no row.
 inline constexpr unsigned IDS_NOT_A_ROW = 194;           // %s number, %s file, %s file, %d count, %d last
 inline constexpr unsigned IDS_NOT_A_ROW_OF_EMPTY = 195;  // %s number, %s file, %s file
+
+// The image-editor loop.
+inline constexpr unsigned IDS_EDIT_IN_EDITOR = 260;
+inline constexpr unsigned IDS_CHOOSE_EDITOR = 261;
+inline constexpr unsigned IDS_CHOOSE_EDITOR_PROMPT = 262;
+inline constexpr unsigned IDS_CHOOSE_EDITOR_CAPTION = 263;
+inline constexpr unsigned IDS_EDITOR_NOT_STARTED = 264;  // %s file
+inline constexpr unsigned IDS_EDIT_REFUSED_MARK = 265;   // %s the row's line
+inline constexpr unsigned IDS_EDIT_REFUSED_MENU = 266;   // %s why
 
 // skinloft-cli's help and version, and the line of a usage error. Option
 // and command names are the program's interface and stay in its code, which

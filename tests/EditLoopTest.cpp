@@ -103,8 +103,11 @@ TEST_F(EditLoop, EachSaveOfTheEditorIsStagedOnceSettledAndColoursAreAskedAboutOn
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].kind, EditedFileChange::staged);
   EXPECT_EQ(changes[0].row, 0);
+  // What is staged is a copy of the save, which later saves leave as it is.
   ASSERT_TRUE(m_session.IsStaged(0));
-  EXPECT_EQ(m_session.Staged(0)->image, out.file);
+  const std::filesystem::path firstCopy = m_session.Staged(0)->image;
+  EXPECT_EQ(firstCopy.parent_path(), out.file.parent_path());
+  EXPECT_EQ(ReadFileBytes(firstCopy), IndexedPng("ABCDEFGH"));
   EXPECT_TRUE(m_session.LookAtEditedFiles(m_ask).empty());
 
   // Saved in RGB twice: asked the first time only, the answer kept.
@@ -128,7 +131,9 @@ TEST_F(EditLoop, EachSaveOfTheEditorIsStagedOnceSettledAndColoursAreAskedAboutOn
   EXPECT_EQ(changes[0].check->fit, BitmapFit::wrongSize);
   EXPECT_EQ(m_session.EditRefusal(0), changes[0].text);
   EXPECT_TRUE(m_session.LookAtEditedFiles(m_ask).empty());
-  EXPECT_TRUE(m_session.IsStaged(0));
+  ASSERT_TRUE(m_session.IsStaged(0));
+  ImageCheck check;
+  EXPECT_TRUE(m_session.StagedPictureOf(0, check)) << ImageCheckText(check, m_session.Row(0));
 
   // Put right, it is staged again and Save writes it; nothing was written before.
   EditorSaves(out.file, TrueColourPng("12345678"));
@@ -162,11 +167,14 @@ TEST_F(EditLoop, AnEditedFileIsNotOverwrittenAndOnlyStagedFilesOutliveTheirZqmFi
   EXPECT_EQ(m_session.SendOutForEditing(0).file, first.file);
   EXPECT_EQ(ReadFileBytes(first.file), IndexedPng("ABCDEFGH"));
 
-  // Opening another file ends these: the edit not saved stays, the copy goes.
+  // Opening another file ends these: the staged copy of the edit not saved
+  // stays, the rest goes.
+  const std::filesystem::path staged = m_session.Staged(0)->image;
   const std::filesystem::path other = m_dir / "other.zqm";
   ZqmBuilder(kTwo).WriteTo(other);
   m_session.Open(other);
-  EXPECT_TRUE(std::filesystem::exists(first.file));
+  EXPECT_TRUE(std::filesystem::exists(staged));
+  EXPECT_FALSE(std::filesystem::exists(first.file));
   EXPECT_FALSE(std::filesystem::exists(second.file));
   EXPECT_FALSE(m_session.IsOutForEditing(0));
 }

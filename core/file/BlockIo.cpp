@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "file/File.h"
 
@@ -127,6 +128,14 @@ void BufferedWriter::Write(const unsigned char* bytes, std::size_t count) {
     m_file.StartFlush();
     m_sinceStartFlush = 0;
   }
+}
+
+void CopyFileContents(const std::filesystem::path& from, const std::filesystem::path& to) {
+  CFile source(from, CFile::modeRead);
+  CFile target(to, CFile::modeCreate | CFile::modeWrite);
+  std::vector<unsigned char> block(kBlockBytes);
+  for (std::size_t got; (got = source.Read(block.data(), block.size())) > 0;) target.Write(block.data(), got);
+  target.Close();
 }
 
 }  // namespace skinloft

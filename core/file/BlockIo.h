@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace skinloft {
@@ -86,5 +87,10 @@ class BufferedWriter {
   std::size_t m_used = 0;
   std::size_t m_sinceStartFlush = 0;
 };
+
+// Copies the file at from into a file at to, made or emptied first, a
+// block at a time; raises CFileException when either cannot be opened,
+// read or written.
+void CopyFileContents(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace skinloft

@@ -9,6 +9,7 @@
 // of the file object raise CFileException.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -189,6 +190,8 @@ class TextureSession {
   // The folder the files out for editing lie in, for a watcher to watch.
   const std::filesystem::path& EditFolder() const { return m_work.Folder(); }
   bool IsOutForEditing(int row) const { return m_edits.count(row) != 0; }
+  // The file the row's texture is out for editing in; empty when it is not.
+  std::filesystem::path FileOutForEditing(int row) const;
   // Why the editor's last save of the row's file was refused; empty when
   // it was not, or when a later save was staged.
   std::string EditRefusal(int row) const;
@@ -248,14 +251,17 @@ class TextureSession {
   void EndWorkFiles() noexcept;
 
   // A file out for editing: its state when it was written or last
-  // handled, its state at the last look, and the conversion answered for
-  // it.
+  // handled, its state at the last look, the conversion answered for it,
+  // why its last save was refused, the two names its staged copies take
+  // in turn, and whether the editor has saved it.
   struct EditedFile {
     std::filesystem::path file;
     CFileStatus handled;
     std::optional<CFileStatus> lastLook;
     std::optional<Conversion> conversion;
     std::string refusal;
+    std::array<std::filesystem::path, 2> snapshots;
+    bool edited = false;  // saved by the editor at least once
   };
   EditedFileChange HandleEditedFile(int row, EditedFile& edit, const ConversionQuestion& ask);
 

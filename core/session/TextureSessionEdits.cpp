@@ -1,8 +1,11 @@
 // The image-editor loop: textures out for editing in the work folder, and
 // the editor's saves of them staged for their rows.
+#include <array>
 #include <optional>
+#include <system_error>
 #include <utility>
 
+#include "file/BlockIo.h"
 #include "session/TextureSession.h"
 #include "texture/ExportNames.h"
 
@@ -29,7 +32,7 @@ EditOut TextureSession::SendOutForEditing(int row) {
   if (out != m_edits.end()) {
     const std::optional<CFileStatus> now = StateOf(out->second.file);
     // Edited since it was written: the user's work, not to be overwritten.
-    if (now && (*now != out->second.handled || IsStagedImage(out->second.file))) {
+    if (now && (out->second.edited || *now != out->second.handled)) {
       return {EditOut::out, ExportRefusal::none, out->second.file};
     }
   }
@@ -37,8 +40,16 @@ EditOut TextureSession::SendOutForEditing(int row) {
   const ExportRefusal refusal = Export(row, file, ExportFormat::png, CFile::modeNoFollow);
   if (refusal != ExportRefusal::none) return {EditOut::refused, refusal, {}};
   const std::optional<CFileStatus> written = StateOf(file);
-  m_edits[row] = EditedFile{file, written.value_or(CFileStatus{}), std::nullopt, std::nullopt, {}};
+  const std::string stem = PathText(file.stem());
+  const std::array<std::filesystem::path, 2> snapshots{m_work.File(stem + ".staged-1.png"),
+                                                       m_work.File(stem + ".staged-2.png")};
+  m_edits[row] = EditedFile{file, written.value_or(CFileStatus{}), std::nullopt, std::nullopt, {}, snapshots, false};
   return {EditOut::out, ExportRefusal::none, file};
+}
+
+std::filesystem::path TextureSession::FileOutForEditing(int row) const {
+  const auto out = m_edits.find(row);
+  return out == m_edits.end() ? std::filesystem::path() : out->second.file;
 }
 
 std::string TextureSession::EditRefusal(int row) const {
@@ -60,6 +71,7 @@ std::vector<EditedFileChange> TextureSession::LookAtEditedFiles(const Conversion
     if (!settled) continue;
     edit.handled = *now;
     edit.lastLook.reset();
+    edit.edited = true;
     changes.push_back(HandleEditedFile(row, edit, ask));
   }
   return changes;
@@ -74,28 +86,46 @@ bool TextureSession::EditsSettling() const {
 }
 
 EditedFileChange TextureSession::HandleEditedFile(int row, EditedFile& edit, const ConversionQuestion& ask) {
-  const std::vector<FolderImage> image{{row, edit.file}};
-  BatchStaging staging;
-  if (edit.conversion) {
-    staging = StageImages(image, *edit.conversion);
-  } else {
-    // Asked once per file: the answer stands for its later saves.
-    staging = StageImages(image, [&](const ConversionAsked& asked) {
-      std::optional<Conversion> answer = ask(asked);
-      edit.conversion = answer;
-      return answer;
-    });
-  }
   EditedFileChange change;
   change.row = row;
   change.file = edit.file;
+  // What is staged is a copy of the save, under the one of two names that
+  // is not staged now: the editor's next save, refused or not, leaves the
+  // staged copy as it was checked.
+  const Replacement* staged = Staged(row);
+  const std::filesystem::path copy =
+      staged != nullptr && staged->image == edit.snapshots[0] ? edit.snapshots[1] : edit.snapshots[0];
+  BatchStaging staging;
+  try {
+    CopyFileContents(edit.file, copy);
+    const std::vector<FolderImage> image{{row, copy}};
+    if (edit.conversion) {
+      staging = StageImages(image, *edit.conversion);
+    } else {
+      // Asked once per file, about the editor's file: the answer stands for
+      // its later saves.
+      staging = StageImages(image, [&](const ConversionAsked& asked) {
+        ConversionAsked aboutTheEdit = asked;
+        aboutTheEdit.image = edit.file;
+        edit.conversion = ask(aboutTheEdit);
+        return edit.conversion;
+      });
+    }
+  } catch (const CFileException& failure) {
+    staging.refused.push_back({{row, edit.file}, std::nullopt, failure.Text()});
+  }
   if (!staging.refused.empty()) {
     BatchStaging::Refused& refused = staging.refused.front();
     change.kind = EditedFileChange::refused;
     change.check = std::move(refused.check);
-    change.text = std::move(refused.text);
+    if (change.check) change.check->file = edit.file;
+    change.text = change.check ? ImageCheckText(*change.check, Row(row)) : std::move(refused.text);
   } else {
     change.kind = staging.unchanged.empty() ? EditedFileChange::staged : EditedFileChange::unchanged;
+  }
+  if (!IsStagedImage(copy)) {
+    std::error_code ignored;
+    std::filesystem::remove(copy, ignored);
   }
   edit.refusal = change.text;
   return change;

@@ -4,7 +4,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <functional>
 #include <optional>
+
+#include <wx/config.h>
 
 #include "CommandsFixture.h"
 #include "ConversionDlg.h"
@@ -307,6 +310,70 @@ TEST_F(Commands, AnEditMadeInAnImageEditorAppearsAfterSaving) {
     EXPECT_EQ(PreviewPixel(1, 1), wxColour(255, 0, 255));
     EXPECT_EQ(PreviewPixel(5, 4), wxColour(255, 0, 255));
     EXPECT_NE(PreviewPixel(6, 1), wxColour(255, 0, 255));
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+// The image editor chosen for the test, GIMP in batch mode, painting the
+// texture's top-left square red or in another colour and saving it in RGB.
+class GimpEdits : public RgbEdits {
+ protected:
+  void SetUp() override {
+    RgbEdits::SetUp();
+    if (test::RunProgram("/bin/sh", {"-c", "command -v gimp"}).exitCode != 0) GTEST_SKIP() << "no GIMP";
+    wxConfigBase::Get()->Write("Editor/Command", wxString(kGimpPaint));
+  }
+  void TearDown() override {
+    wxConfigBase::Get()->DeleteEntry("Editor/Command");
+    RgbEdits::TearDown();
+  }
+  // Lets the dialog run until what is awaited is so, for a minute at most:
+  // GIMP takes a few seconds to start.
+  static bool RunUntil(const std::function<bool()>& awaited) {
+    for (int waited = 0; waited < 60000; waited += 100) {
+      if (awaited()) return true;
+      test::Settle(100);
+    }
+    return awaited();
+  }
+  static constexpr const char* kGimpPaint = SKINLOFT_TEST_SOURCE_DIR "/gui/gimp-paint.sh";
+};
+
+// A modder's loop with GIMP as the editor: the texture sent out, painted
+// and saved in RGB, staged with the one question answered; saved again in
+// GIMP, staged again without a question; Save writes the second edit.
+TEST_F(GimpEdits, EachSaveInTheEditorIsStagedAndSaveWritesTheLast) {
+  RunModal(m_dialog, [this] {
+    WriteSampleZqm(m_dir / "demo.zqm");
+    Open(m_dir / "demo.zqm");
+    const int plasma = 3;
+    Select(plasma);
+    wxTEST_DIALOG(MenuCommand(IDM_EDIT_IN_EDITOR);
+                  EXPECT_TRUE(RunUntil([&] { return m_dialog.Session().IsStaged(plasma); })),
+                  AnswerConversion(Conversion{PaletteChoice::keep, false, -1}));
+    const std::filesystem::path firstCopy = StagedImage(plasma);
+    EXPECT_EQ(m_dialog.Textures().count, 4);
+    EXPECT_TRUE(Get<wxListBox>(IDC_TEXTURE_LIST).GetString(plasma).StartsWith("plasma  \u25CF"));
+    MenuCommand(IDM_SHOW_STAGED);
+    const wxColour red = PreviewPixel(8, 8);
+    // The nearest of the texture's colours to the paint.
+    EXPECT_GT(red.Red(), 200);
+    EXPECT_LT(red.Green(), 100) << red.GetAsString().utf8_string();
+
+    // Saved again in the editor, in green: no question this time.
+    const auto gimp = test::RunProgram(kGimpPaint, {m_dialog.Session().FileOutForEditing(plasma).string(), "0 255 0"});
+    ASSERT_EQ(gimp.exitCode, 0) << gimp.err;
+    EXPECT_TRUE(RunUntil([&] { return StagedImage(plasma) != firstCopy; }));
+    const wxColour green = PreviewPixel(8, 8);
+    EXPECT_GT(green.Green(), 200);
+    EXPECT_LT(green.Red(), 100) << green.GetAsString().utf8_string();
+
+    Save();
+    const Bytes after = test::ReadFileBytes(m_dir / "demo.zqm");
+    EXPECT_FALSE(m_dialog.Session().IsStaged(plasma));
+    const std::uint64_t at = m_dialog.Textures().entries[plasma].dataOffset;
+    const unsigned index = static_cast<unsigned char>(after[at + 768]);
+    EXPECT_GT(static_cast<unsigned char>(after[at + 3 * index + 1]), 200) << "the top-left pixel is green";
     m_dialog.EndModal(wxID_CANCEL);
   });
 }
