@@ -38,7 +38,7 @@ options=(
   --enable-spinctrl --enable-spinbtn --enable-scrollbar --enable-statline --enable-validators
   --enable-regkey --enable-log --enable-wxdib --enable-uxtheme --enable-display --enable-imaglist
   --enable-streams --enable-textfile --enable-textbuf --enable-exceptions --enable-mousewheel
-  --enable-accel --enable-caret --enable-sysoptions
+  --enable-accel --enable-caret --enable-sysoptions --enable-fswatcher --enable-textdlg
   --with-zlib=sys --without-libpng --without-libjpeg
   --without-libtiff --without-expat --without-regex --without-opengl --without-liblzma
 )
