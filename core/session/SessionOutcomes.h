@@ -136,4 +136,16 @@ struct NumberedStaging {
   std::vector<Refused> refused;
 };
 
+// What reverting a row to its original did (TextureSession::RevertToOriginal).
+struct RevertOutcome {
+  enum Kind {
+    staged,      // the original is staged for the row, and Save writes it
+    noOriginal,  // none is kept: the program never saved over the texture
+    unchanged,   // the texture is its original already: a staging it had has ended
+    refused,     // the original cannot be staged: check says why
+  };
+  Kind kind = staged;
+  ImageCheck check;  // refused: what refused it
+};
+
 }  // namespace skinloft
