@@ -117,6 +117,12 @@ class CTextureToolDlg : public wxDialog {
   void OnExportAll(wxCommandEvent& event);
   void OnImportAll(wxCommandEvent& event);
 
+  // TextureToolDlgRevert.cpp: the way back, in the texture list's menu:
+  // the current texture's original staged again, every staging cleared.
+  void AddRevertMenuItems(wxMenu& menu);
+  void OnRevertToOriginal(wxCommandEvent& event);
+  void OnClearAllStaging(wxCommandEvent& event);
+
   // TextureToolDlgDrops.cpp: files dropped on the dialog, opened or staged.
   void OnFileDropped(wxCommandEvent& event);
 

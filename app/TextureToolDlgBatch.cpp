@@ -18,7 +18,8 @@
 
 namespace skinloft {
 
-// The texture list offers the commands on all its textures.
+// The texture list offers the commands on all its textures, and the way
+// back (TextureToolDlgRevert.cpp).
 void CTextureToolDlg::ShowTextureListMenu() {
   wxMenu menu;
   menu.Append(IDM_EXPORT_ALL, LoadText(IDS_EXPORT_ALL));
@@ -26,6 +27,7 @@ void CTextureToolDlg::ShowTextureListMenu() {
   const bool holdsTextures = m_session.HoldsRow(0);
   menu.Enable(IDM_EXPORT_ALL, holdsTextures);
   menu.Enable(IDM_IMPORT_ALL, holdsTextures);
+  AddRevertMenuItems(menu);
   menu.AppendSeparator();
   AddEditMenuItems(menu);
   PopupMenu(&menu);

@@ -32,6 +32,7 @@ constexpr std::string_view kDitherOption = "--dither";
 constexpr std::string_view kTransparentIndexOption = "--transparent-index";
 constexpr std::string_view kNoJournalOption = "--no-journal";
 constexpr std::string_view kForceOption = "--force";
+constexpr std::string_view kAllOption = "--all";
 
 // The mark list gives a row past the end of the file: a field scripts read.
 constexpr std::string_view kPastEndField = "past-end";
@@ -273,42 +274,109 @@ void StageAll(TextureSession& session, Arguments pairs, const Conversion& conver
   }
 }
 
-int RunReplace(Arguments given) {
-  std::vector<std::string> args(given.begin(), given.end());
-  Protection protection = Protection::journal;
-  const Conversion conversion = TakeConversionOptions(args, [&protection](const std::string& option) {
-    if (option != kNoJournalOption) return false;
-    protection = Protection::none;
-    return true;
-  });
-  if (args.size() < 2) throw UsageError(LoadResourceString(IDS_CLI_NO_INDEX_IMAGE));
-  const std::string& zqmPath = args[0];
-  const auto session = OpenZqm(zqmPath);
-  // Said once, before any image is read.
-  if (session->IsReadOnly()) throw Refusal(session->ReadOnlyText());
-  StageAll(*session, Arguments(args).subspan(1), conversion);
+// Takes --no-journal, which replace and revert know: whether their save is
+// protected by a journal.
+bool TakeProtectionOption(const std::string& option, Protection& protection) {
+  if (option != kNoJournalOption) return false;
+  protection = Protection::none;
+  return true;
+}
 
-  ProgressBar progress("replace", session->Textures().count);
+// Saves what the command staged, as replace and revert save, with a
+// progress bar, and reports how many textures it wrote in the texts given.
+int SaveStaged(TextureSession& session, const std::string& zqmPath, std::string_view command, Protection protection,
+               unsigned one, unsigned many) {
+  ProgressBar progress(std::string(command), session.Textures().count);
   std::uint64_t bytes = 0;
   // Nobody is there to ask whether a file changed by another program since
   // it was read should be written all the same: it is not.
-  const SaveOutcome outcome = session->Save(ChangedFile::ask, protection, [&](int row) {
-    if (session->IsStaged(row)) bytes += ReplacementBytes(session->Row(row));
+  const SaveOutcome outcome = session.Save(ChangedFile::ask, protection, [&](int row) {
+    if (session.IsStaged(row)) bytes += ReplacementBytes(session.Row(row));
     progress.Update(row + 1, bytes);
   });
   if (outcome.kind == SaveOutcome::fileTouched) {
     throw Refusal(FormatResourceString(IDS_ZQM_CHANGED_WHILE_SAVING, {zqmPath}));
   }
   if (outcome.kind == SaveOutcome::noPlaceForJournal) {
-    throw Refusal(session->SaveOutcomeText(outcome) + ' ' + LoadResourceString(IDS_CLI_NOTHING_WRITTEN) + ' ' +
+    throw Refusal(session.SaveOutcomeText(outcome) + ' ' + LoadResourceString(IDS_CLI_NOTHING_WRITTEN) + ' ' +
                   FormatResourceString(IDS_CLI_GIVE_NO_JOURNAL, {kNoJournalOption}));
   }
-  if (outcome.kind != SaveOutcome::saved) throw Refusal(session->SaveOutcomeText(outcome));
-  const auto replaced = outcome.savedRows.size();
-  std::cout << FormatResourceString(ForCount(replaced, IDS_CLI_REPLACED_ONE, IDS_CLI_REPLACED_MANY),
-                                    {std::to_string(replaced), zqmPath})
-            << '\n';
+  if (outcome.kind != SaveOutcome::saved) throw Refusal(session.SaveOutcomeText(outcome));
+  const auto written = outcome.savedRows.size();
+  std::cout << FormatResourceString(ForCount(written, one, many), {std::to_string(written), zqmPath}) << '\n';
   return kExitSuccess;
+}
+
+int RunReplace(Arguments given) {
+  std::vector<std::string> args(given.begin(), given.end());
+  Protection protection = Protection::journal;
+  const Conversion conversion = TakeConversionOptions(
+      args, [&protection](const std::string& option) { return TakeProtectionOption(option, protection); });
+  if (args.size() < 2) throw UsageError(LoadResourceString(IDS_CLI_NO_INDEX_IMAGE));
+  const std::string& zqmPath = args[0];
+  const auto session = OpenZqm(zqmPath);
+  // Said once, before any image is read.
+  if (session->IsReadOnly()) throw Refusal(session->ReadOnlyText());
+  StageAll(*session, Arguments(args).subspan(1), conversion);
+  return SaveStaged(*session, zqmPath, "replace", protection, IDS_CLI_REPLACED_ONE, IDS_CLI_REPLACED_MANY);
+}
+
+// The refusal of a row's original, which the store holds but which does
+// not fit the texture (a file of the store changed by hand, say).
+std::string OriginalRefusal(const TextureSession& session, int row, const ImageCheck& check) {
+  return ImageRefusal(PathText(session.OriginalPath(row)), session.Row(row), row, check);
+}
+
+// Stages the original of every row that has one kept, but of those that
+// are their originals already; every refusal is reported, and then nothing
+// is written.
+void StageAllOriginals(TextureSession& session) {
+  std::vector<std::string> refusals;
+  for (int row = 0; row < session.Textures().count; ++row) {
+    if (!session.HasOriginal(row)) continue;
+    const RevertOutcome outcome = session.RevertToOriginal(row);
+    if (outcome.kind == RevertOutcome::refused) refusals.push_back(OriginalRefusal(session, row, outcome.check));
+  }
+  if (refusals.empty()) return;
+  for (std::size_t k = 0; k + 1 < refusals.size(); ++k) std::cerr << kProgram << ": " << refusals[k] << '\n';
+  throw Refusal(refusals.back() + '\n' + LoadResourceString(IDS_CLI_NOTHING_WRITTEN));
+}
+
+int RunRevert(Arguments given) {
+  Protection protection = Protection::journal;
+  bool all = false;
+  const std::vector<std::string> args =
+      TakeOptions({given.begin(), given.end()}, [&](const std::string& option, const OptionValue&) {
+        if (option != kAllOption) return TakeProtectionOption(option, protection);
+        all = true;
+        return true;
+      });
+  RequireCount(args, all ? 1 : 2);
+  const std::string& zqmPath = args[0];
+  const auto session = OpenZqm(zqmPath);
+  if (session->IsReadOnly()) throw Refusal(session->ReadOnlyText());
+  if (all) {
+    StageAllOriginals(*session);
+    if (session->StagedCount() == 0) {
+      std::cout << FormatResourceString(IDS_CLI_NONE_TO_REVERT, {zqmPath}) << '\n';
+      return kExitSuccess;
+    }
+  } else {
+    const int row = ParseRowIndex(args[1], *session);
+    const std::string texture = Describe(session->Row(row), row);
+    const RevertOutcome outcome = session->RevertToOriginal(row);
+    if (outcome.kind == RevertOutcome::noOriginal) {
+      throw Refusal(FormatResourceString(IDS_CLI_NO_ORIGINAL, {texture}));
+    }
+    if (outcome.kind == RevertOutcome::refused) {
+      throw Refusal(OriginalRefusal(*session, row, outcome.check) + '\n' + LoadResourceString(IDS_CLI_NOTHING_WRITTEN));
+    }
+    if (outcome.kind == RevertOutcome::unchanged) {
+      std::cout << FormatResourceString(IDS_CLI_ORIGINAL_ALREADY, {texture}) << '\n';
+      return kExitSuccess;
+    }
+  }
+  return SaveStaged(*session, zqmPath, "revert", protection, IDS_CLI_REVERTED_ONE, IDS_CLI_REVERTED_MANY);
 }
 
 int RunSample(Arguments given) {
@@ -336,6 +404,7 @@ constexpr Command kCommands[] = {
      RunExportAll},
     {"check", IDS_CLI_CHECK_ARGUMENTS, IDS_CLI_CHECK_SUMMARY, IDS_CLI_CHECK_DETAILS, RunCheck},
     {"replace", IDS_CLI_REPLACE_ARGUMENTS, IDS_CLI_REPLACE_SUMMARY, IDS_CLI_REPLACE_DETAILS, RunReplace},
+    {"revert", IDS_CLI_REVERT_ARGUMENTS, IDS_CLI_REVERT_SUMMARY, IDS_CLI_REVERT_DETAILS, RunRevert},
     {"sample", IDS_CLI_SAMPLE_ARGUMENTS, IDS_CLI_SAMPLE_SUMMARY, IDS_CLI_SAMPLE_DETAILS, RunSample},
 };
 

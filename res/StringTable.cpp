@@ -168,6 +168,14 @@ constexpr StringResource kStringTable[] = {
      "It cannot be exported."},
     {IDS_NOT_A_ROW, "'%s' is not a texture of %s: %s holds %d textures, numbered 0 to %d."},
     {IDS_NOT_A_ROW_OF_EMPTY, "'%s' is not a texture of %s: %s holds no textures."},
+    {IDS_REVERT_TO_ORIGINAL, "Revert to original"},
+    {IDS_CLEAR_ALL_STAGING, "Clear all staging"},
+    {IDS_CLEAR_ALL_ONE, "Clear the staged replacement of 1 texture?"},
+    {IDS_CLEAR_ALL_MANY, "Clear the staged replacements of %d textures?"},
+    {IDS_NO_ORIGINAL,
+     "No original of the texture %s is kept: Skinloft keeps a texture's original when it first saves over "
+     "it, and it has not saved over this one."},
+    {IDS_ORIGINAL_ALREADY, "The texture %s is its original already: nothing is staged for it."},
     {IDS_EDIT_IN_EDITOR, "Edit in image editor"},
     {IDS_CHOOSE_EDITOR, "Choose image editor\u2026"},
     {IDS_CHOOSE_EDITOR_PROMPT,
@@ -257,6 +265,19 @@ constexpr StringResource kStringTable[] = {
      "a checkerboard of odd width, the program's name and a plasma, each with\n"
      "its own palette. An existing OUT.zqm is refused unless --force is given,\n"
      "which replaces it.\n"},
+    {IDS_CLI_REVERT_ARGUMENTS, "FILE INDEX|--all [--no-journal]"},
+    {IDS_CLI_REVERT_SUMMARY, "write textures back as they were before Skinloft first saved them"},
+    {IDS_CLI_REVERT_DETAILS,
+     "Writes the original of texture INDEX of FILE back into it, or with --all\n"
+     "the original of every texture that has one. Before a save first writes\n"
+     "a texture, Skinloft keeps the texture as FILE held it, once, in its data\n"
+     "folder:\n"
+     "  $XDG_DATA_HOME/skinloft/originals (or ~/.local/share/skinloft/originals)\n"
+     "  %APPDATA%\\Skinloft\\Originals on Windows\n"
+     "The original is checked and saved as replace saves an image: all or\n"
+     "nothing, protected by the journal (--no-journal as for replace). A\n"
+     "texture that is its original already is left as it is; one without an\n"
+     "original kept is refused.\n"},
     {IDS_CLI_NO_COMMAND, "no command given"},
     {IDS_CLI_UNKNOWN_COMMAND, "unknown command '%s'"},
     {IDS_CLI_WRONG_ARGUMENT_COUNT, "wrong number of arguments"},
@@ -285,6 +306,13 @@ constexpr StringResource kStringTable[] = {
     {IDS_CLI_REPLACED_MANY, "Replaced %d textures in %s."},
     {IDS_CLI_ALREADY_EXISTS, "%s already exists. Give %s to replace it."},
     {IDS_CLI_PROGRESS, "%s [%s] %d/%d textures, %s MiB"},
+    {IDS_CLI_REVERTED_ONE, "Reverted %d texture of %s to its original."},
+    {IDS_CLI_REVERTED_MANY, "Reverted %d textures of %s to their originals."},
+    {IDS_CLI_NO_ORIGINAL,
+     "No original of %s is kept: Skinloft keeps a texture's original when it first saves over it, and it "
+     "has not saved over this one."},
+    {IDS_CLI_ORIGINAL_ALREADY, "Nothing was written: %s is its original already."},
+    {IDS_CLI_NONE_TO_REVERT, "No texture of %s differs from an original kept. Nothing was written."},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},

@@ -48,6 +48,8 @@ enum MenuCommand : std::int16_t {
   // The texture list's context menu.
   IDM_EXPORT_ALL = 163,
   IDM_IMPORT_ALL = 164,
+  IDM_REVERT_TO_ORIGINAL = 220,
+  IDM_CLEAR_ALL_STAGING = 221,
   // The image editor's, in both menus.
   IDM_EDIT_IN_EDITOR = 260,
   IDM_CHOOSE_EDITOR = 261,
@@ -160,6 +162,13 @@ inline constexpr unsigned IDS_EXPORT_SIZE_REFUSED_PNG = 193;  // %s name, %d wid
 // A row number, as the command line takes rows, that names no row.
 inline constexpr unsigned IDS_NOT_A_ROW = 194;           // %s number, %s file, %s file, %d count, %d last
 inline constexpr unsigned IDS_NOT_A_ROW_OF_EMPTY = 195;  // %s number, %s file, %s file
+// The way back: a texture's original staged again, every staging ended.
+inline constexpr unsigned IDS_REVERT_TO_ORIGINAL = 220;
+inline constexpr unsigned IDS_CLEAR_ALL_STAGING = 221;
+inline constexpr unsigned IDS_CLEAR_ALL_ONE = 222;
+inline constexpr unsigned IDS_CLEAR_ALL_MANY = 223;        // %d textures
+inline constexpr unsigned IDS_NO_ORIGINAL = 224;           // %s texture
+inline constexpr unsigned IDS_ORIGINAL_ALREADY = 225;      // %s texture
 
 // The image-editor loop.
 inline constexpr unsigned IDS_EDIT_IN_EDITOR = 260;
@@ -199,6 +208,9 @@ inline constexpr unsigned IDS_CLI_REPLACE_DETAILS = 324;
 inline constexpr unsigned IDS_CLI_SAMPLE_ARGUMENTS = 325;
 inline constexpr unsigned IDS_CLI_SAMPLE_SUMMARY = 326;
 inline constexpr unsigned IDS_CLI_SAMPLE_DETAILS = 327;
+inline constexpr unsigned IDS_CLI_REVERT_ARGUMENTS = 328;
+inline constexpr unsigned IDS_CLI_REVERT_SUMMARY = 329;
+inline constexpr unsigned IDS_CLI_REVERT_DETAILS = 330;
 // Wrong arguments to skinloft-cli.
 inline constexpr unsigned IDS_CLI_NO_COMMAND = 340;
 inline constexpr unsigned IDS_CLI_UNKNOWN_COMMAND = 341;        // %s command
@@ -228,6 +240,12 @@ inline constexpr unsigned IDS_CLI_REPLACED_MANY = 374;          // %d textures, 
 inline constexpr unsigned IDS_CLI_ALREADY_EXISTS = 375;         // %s file, %s option
 // skinloft-cli's progress bar.
 inline constexpr unsigned IDS_CLI_PROGRESS = 380;  // %s command, %s bar, %d done, %d in all, %s MiB
+// What skinloft-cli revert reports and refuses.
+inline constexpr unsigned IDS_CLI_REVERTED_ONE = 390;      // %d textures, %s ZQM file
+inline constexpr unsigned IDS_CLI_REVERTED_MANY = 391;     // %d textures, %s ZQM file
+inline constexpr unsigned IDS_CLI_NO_ORIGINAL = 392;       // %s texture
+inline constexpr unsigned IDS_CLI_ORIGINAL_ALREADY = 393;  // %s texture
+inline constexpr unsigned IDS_CLI_NONE_TO_REVERT = 394;    // %s ZQM file
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).

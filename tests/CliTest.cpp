@@ -238,7 +238,9 @@ void KillReplaceMidway(const std::filesystem::path& demo, const std::filesystem:
   ASSERT_EQ(session.Stage(1, edit1).fit, BitmapFit::fits);
   const std::vector<std::uint64_t> rows = {ReplacementBytes(session.Textures().entries[0]),
                                            ReplacementBytes(session.Textures().entries[1])};
-  ASSERT_EQ(test::SaveKilledAfter(session, test::JournalBytes(rows) + rows[0] + rows[1] - 1), 128 + SIGKILL);
+  // The originals the first save keeps come before the journal.
+  const std::uint64_t originals = test::OriginalsBytes(session);
+  ASSERT_EQ(test::SaveKilledAfter(session, originals + test::JournalBytes(rows) + rows[0] + rows[1] - 1), 128 + SIGKILL);
   ASSERT_TRUE(std::filesystem::exists(JournalPathFor(demo)));
 }
 
@@ -344,8 +346,13 @@ TEST(Cli, AFolderWithoutWriteAccessTakesNoJournalUnlessTheUserSaysSo) {
   std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
   for (const auto& path : {demo, edit}) ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  // The user's own data folder, where the save keeps the texture's original.
+  const auto data = dir / "data";
+  std::filesystem::create_directory(data);
+  ASSERT_EQ(::chmod(data.c_str(), 0777), 0);
 
   const int status = test::RunInChild([&] {
+    if (::setenv("XDG_DATA_HOME", data.c_str(), 1) != 0) return 9;
     if (!test::DropRootPrivileges()) return 10;
     const auto refused = Cli({"replace", demo.string(), "3=" + edit.string()});
     if (refused.exitCode != 1) return 11;

@@ -19,6 +19,7 @@
 #include "BitmapBuilder.h"
 #include "Files.h"
 #include "KilledSave.h"
+#include "OwnFolders.h"
 #include "Processes.h"
 #include "ZqmBuilder.h"
 #include "session/SaveJournal.h"
@@ -42,7 +43,7 @@ struct StagedSave {
     test::BitmapBuilder(1500, 1400).WithNoise(2).WriteTo(dir / "large.bmp");
     test::BitmapBuilder(64, 48).BottomUp().WithNoise(3).WriteTo(dir / "bottom-up.bmp");
 
-    TextureSession whole;
+    TextureSession whole(own);
     StageInto(whole);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(whole.Save(ChangedFile::ask).kind, SaveOutcome::saved);
@@ -68,10 +69,13 @@ struct StagedSave {
   // Opens the file as the next run of the program would, and says what it
   // found there.
   OpenOutcome::Kind OpenAgain() const {
-    TextureSession next;
+    TextureSession next(own);
     return next.Open(zqm).kind;
   }
 
+  // The program's folders of all the test's sessions: the first save keeps
+  // the originals, and the saves after it find them kept.
+  test::OwnFolders own;
   test::TempDir dir;
   std::filesystem::path zqm = dir / "game.zqm";
   std::filesystem::path journal = JournalPathFor(zqm);
@@ -93,7 +97,7 @@ TEST(CrashInjection, ASaveKilledAfterAnyWrittenByteIsUndoneAtTheNextOpen) {
 
   for (const std::uint64_t n : points) {
     SCOPED_TRACE("killed after " + std::to_string(n) + " of " + std::to_string(total) + " bytes");
-    TextureSession session;
+    TextureSession session(files.own);
     files.StageInto(session);
     const int status = test::SaveKilledAfter(session, n);
     if (n >= total) {
@@ -119,12 +123,12 @@ TEST(CrashInjection, AnUndoKilledPartwayIsFinishedByTheOpenAfterIt) {
   const std::uint64_t undoBytes = files.RowBytes();
   for (std::uint64_t n = 0; n < undoBytes; n += undoBytes / 20) {
     SCOPED_TRACE("undo killed after " + std::to_string(n) + " bytes");
-    TextureSession session;
+    TextureSession session(files.own);
     files.StageInto(session);
     ASSERT_EQ(test::SaveKilledAfter(session, files.JournalBytes() + files.RowBytes() - 1), kKilled);
     ASSERT_EQ(test::RunInChild([&] {
                 StopWritingAfterForTest(n, [] { ::kill(::getpid(), SIGKILL); });
-                TextureSession undo;
+                TextureSession undo(files.own);
                 undo.Open(files.zqm);
                 return 0;
               }),
@@ -139,7 +143,7 @@ TEST(CrashInjection, AnUndoKilledPartwayIsFinishedByTheOpenAfterIt) {
 // first row is written, and leaves it only after the last one has.
 TEST(CrashInjection, TheJournalIsOnTheDiskBeforeTheFirstRowAndRemovedAfterTheLast) {
   StagedSave files;
-  TextureSession session;
+  TextureSession session(files.own);
   files.StageInto(session);
   static std::vector<std::string> steps;
   static std::filesystem::path zqm;
@@ -174,7 +178,7 @@ TEST(CrashInjection, ASaveKilledAtARandomMomentIsWhollyBeforeOrAfter) {
   int undone = 0;
   int k = 0;
   for (; k < kills || (midSave == 0 && k < 10 * kills); ++k) {
-    TextureSession session;
+    TextureSession session(files.own);
     files.StageInto(session);
     // The moments count from the child's start of the save, not from the
     // fork, whose cost a busy machine makes long.
@@ -245,13 +249,15 @@ TEST(CrashInjection, AFileWhoseNameFillsTheFileSystemsLimitSavesAndIsPutBack) {
   EXPECT_TRUE(journal.filename().native().ends_with("-journal"));
   EXPECT_EQ(JournalPathFor(dir / "." / zqm.filename()), journal);
 
-  TextureSession session;
+  test::OwnFolders own;
+  TextureSession session(own);
   ASSERT_EQ(session.Open(zqm).kind, OpenOutcome::opened);
   ASSERT_EQ(session.Stage(1, dir / "edit.bmp").fit, BitmapFit::fits);
   const std::uint64_t journalBytes = test::JournalBytes({768 + 64 * 48});
-  ASSERT_EQ(test::SaveKilledAfter(session, journalBytes + 1000), kKilled);
+  // Counted from the journal's start: the texture's original is kept first.
+  ASSERT_EQ(test::SaveKilledAfter(session, test::OriginalsBytes(session) + journalBytes + 1000), kKilled);
   ASSERT_TRUE(std::filesystem::exists(journal));
-  TextureSession next;
+  TextureSession next(own);
   EXPECT_EQ(next.Open(zqm).kind, OpenOutcome::openedAfterUndoingSave);
   EXPECT_TRUE(test::ReadFileBytes(zqm) == before);
   EXPECT_FALSE(std::filesystem::exists(journal));

@@ -146,6 +146,12 @@ void CreateFolders(const std::filesystem::path& path) {
   if (error) throw CFileException(CauseOf(error), error.value(), path);
 }
 
+void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+  if (error) throw CFileException(CauseOf(error), error.value(), to);
+}
+
 std::vector<std::filesystem::path> FilesInFolder(const std::filesystem::path& path) {
   std::vector<std::filesystem::path> names;
   std::error_code error;

@@ -85,6 +85,11 @@ void RemoveFile(const std::filesystem::path& path);
 // CFileException when the system refuses.
 void CreateFolders(const std::filesystem::path& path);
 
+// Gives the file at from the name to (in the same folder, as a rule), in
+// one step of the file system: a crash leaves one name or the other.
+// Raises CFileException, naming to, when the system refuses.
+void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // The names in the folder at path of the files in it (links to files
 // included, folders not); raises CFileException when it cannot be read.
 std::vector<std::filesystem::path> FilesInFolder(const std::filesystem::path& path);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "session/OriginalStore.h"
+
 namespace skinloft {
 namespace {
 
@@ -52,12 +54,18 @@ class SaveTransaction::HeldImages {
   std::vector<std::unique_ptr<HeldImage>> m_images;
 };
 
-SaveTransaction::SaveTransaction(std::filesystem::path zqm, const TextureTable& opened, const StagedImages& staged)
-    : m_path(std::move(zqm)), m_opened(opened), m_staged(staged), m_images(std::make_unique<HeldImages>()) {
+SaveTransaction::SaveTransaction(std::filesystem::path zqm, const TextureTable& opened, const StagedImages& staged,
+                                 std::filesystem::path originals)
+    : m_path(std::move(zqm)),
+      m_opened(opened),
+      m_staged(staged),
+      m_originals(std::move(originals)),
+      m_images(std::make_unique<HeldImages>()) {
   for (const auto& [row, image] : staged) {
     const TextureEntry& entry = opened.entries[static_cast<std::size_t>(row)];
     m_rows.push_back(row);
     m_regions.push_back({entry.dataOffset, ReplacementBytes(entry)});
+    m_entries.push_back(entry);
   }
 }
 
@@ -68,6 +76,9 @@ SaveResult SaveTransaction::Run(ChangedFile changed, Protection protection, cons
   SaveResult result;
   try {
     std::optional<SaveOutcome> refusal = Check(changed, seen);
+    // The originals are on the disk before the journal, so that no crash
+    // leaves a texture written without its original kept.
+    if (!refusal) KeepOriginals();
     if (!refusal) refusal = Begin(protection);
     if (refusal) {
       result.outcome = std::move(*refusal);
@@ -114,6 +125,10 @@ std::optional<SaveOutcome> SaveTransaction::Check(ChangedFile changed, const CFi
   if (changed == ChangedFile::ask && m_zqm.GetStatus() != seen) return RefusedSave(SaveOutcome::fileTouched);
   return std::nullopt;
 }
+
+// Read from the file as it was checked: the rows lie wholly inside it, and
+// their images, which fit them, give them a size a BMP describes.
+void SaveTransaction::KeepOriginals() { OriginalStore(m_originals).Keep(m_zqm, m_entries); }
 
 std::optional<SaveOutcome> SaveTransaction::Begin(Protection protection) {
   if (protection == Protection::none) return std::nullopt;

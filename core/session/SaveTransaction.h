@@ -9,15 +9,19 @@
 //      opened here and held until its row is written, must still fit its
 //      texture, and the file must be as it was opened or last saved,
 //      unless the user said to save anyway.
-//   2. Begin: the bytes the rows will overwrite go into the journal beside
+//   2. Keep the originals: each staged texture that the store of originals
+//      (OriginalStore.h) does not hold yet goes into it as the file holds
+//      it now, made durable with its folder. A failure here stops the Save
+//      before anything is written into the file.
+//   3. Begin: the bytes the rows will overwrite go into the journal beside
 //      the file (SaveJournal.h), made durable with its folder. A folder
 //      that takes no journal is a refusal, unless the user said to save
 //      without one.
-//   3. Write the rows, in row order (WriteBackReplacements).
-//   4. Flush the ZQM file, once.
-//   5. Commit: the journal is removed, and the save stands.
+//   4. Write the rows, in row order (WriteBackReplacements).
+//   5. Flush the ZQM file, once.
+//   6. Commit: the journal is removed, and the save stands.
 //
-// A failure in steps 3 to 5 puts back from the journal what was written;
+// A failure in steps 4 to 6 puts back from the journal what was written;
 // a crash is put back at the next Open (RecoverInterruptedSave).
 #pragma once
 
@@ -102,8 +106,10 @@ struct SaveResult {
 class SaveTransaction {
  public:
   // A Save of the staged rows of the file at zqm, whose directory was
-  // opened as table. Nothing is opened yet.
-  SaveTransaction(std::filesystem::path zqm, const TextureTable& opened, const StagedImages& staged);
+  // opened as table, keeping the textures' originals in the folder
+  // originals (none when it is empty). Nothing is opened yet.
+  SaveTransaction(std::filesystem::path zqm, const TextureTable& opened, const StagedImages& staged,
+                  std::filesystem::path originals);
   ~SaveTransaction();
   SaveTransaction(const SaveTransaction&) = delete;
   SaveTransaction& operator=(const SaveTransaction&) = delete;
@@ -117,10 +123,12 @@ class SaveTransaction {
  private:
   class HeldImages;
 
-  // Steps 1 and 2: the refusal, if there is one.
+  // Steps 1 and 3: the refusal, if there is one.
   std::optional<SaveOutcome> Check(ChangedFile changed, const CFileStatus& seen);
   std::optional<SaveOutcome> Begin(Protection protection);
-  // Steps 3 to 5; a failure is put back and kept in result.
+  // Step 2.
+  void KeepOriginals();
+  // Steps 4 to 6; a failure is put back and kept in result.
   void Write(const RowDoneCallback& onRowDone, SaveResult& result);
   SaveResult::Failure::Left PutBack(std::uint64_t rowsWritten) noexcept;
   WrittenSoFar WrittenBeforeFailure(std::uint64_t rowsWritten) noexcept;
@@ -134,6 +142,8 @@ class SaveTransaction {
   // stands.
   std::vector<int> m_rows;
   std::vector<JournalRegion> m_regions;
+  std::vector<TextureEntry> m_entries;  // the staged rows' textures, as m_rows
+  std::filesystem::path m_originals;
   CFile m_zqm;
   std::unique_ptr<HeldImages> m_images;
   std::vector<RowReplacement> m_writes;

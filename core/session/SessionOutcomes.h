@@ -159,4 +159,16 @@ struct EditedFileChange {
   std::string text;
 };
 
+// What reverting a row to its original did (TextureSession::RevertToOriginal).
+struct RevertOutcome {
+  enum Kind {
+    staged,      // the original is staged for the row, and Save writes it
+    noOriginal,  // none is kept: the program never saved over the texture
+    unchanged,   // the texture is its original already: a staging it had has ended
+    refused,     // the original cannot be staged: check says why
+  };
+  Kind kind = staged;
+  ImageCheck check;  // refused: what refused it
+};
+
 }  // namespace skinloft

@@ -293,7 +293,8 @@ void TextureSession::ClearStaging(int row) {
 SaveOutcome TextureSession::Save(ChangedFile changed, Protection protection, const RowDoneCallback& onRowDone) {
   if (m_readOnly) return RefusedSave(SaveOutcome::readOnly);
   if (m_staging.empty()) return RefusedSave(SaveOutcome::nothingStaged);
-  SaveResult result = SaveTransaction(m_path, m_textures, m_staging).Run(changed, protection, m_seen, onRowDone);
+  SaveResult result =
+      SaveTransaction(m_path, m_textures, m_staging, m_folders.originals).Run(changed, protection, m_seen, onRowDone);
   if (result.fileAfter) m_seen = *result.fileAfter;
   if (result.failure) RaiseSaveFailure(*result.failure);
   // The rows are in the file: staged again they would be written again,

@@ -207,6 +207,23 @@ class TextureSession {
   // later look may handle it.
   bool EditsSettling() const;
 
+  // A way back (TextureSessionRevert.cpp): the original Save kept of a
+  // texture before it first wrote it (OriginalStore.h), staged again, and
+  // every staging ended at once.
+  //
+  // Whether an original of the row's texture is kept for this file.
+  bool HasOriginal(int row) const;
+  // The file the row's original is kept in, or would be.
+  std::filesystem::path OriginalPath(int row) const;
+  // Stages the row's original for it as Stage does an image, so that the
+  // staged view shows it and Save writes it; nothing changes when none is
+  // kept (the program never saved over the texture), and a texture that
+  // is its original already ends its staging instead, as StageImages does.
+  // A file opened read-only is refused (zqmReadOnly) before anything else.
+  RevertOutcome RevertToOriginal(int row);
+  // Ends the staging of every row; returns how many rows had one.
+  int ClearAllStaging();
+
   // Saves the staged replacements into the open file, all or nothing
   // (SaveTransaction.h gives its steps), and ends their staging: a later
   // Save writes only what is staged after this one. A file opened

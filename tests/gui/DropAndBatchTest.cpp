@@ -150,5 +150,40 @@ TEST_F(Commands, TheStagedViewShowsWhatSaveWillWrite) {
   });
 }
 
+// Clear all staging asks first, with how many textures it clears, and
+// then the list's marks, the replacement box and the staged view go back
+// to the file's textures.
+TEST_F(Commands, ClearAllStagingAsksWithTheCountThenEndsEveryStaging) {
+  RunModal(m_dialog, [this] {
+    OpenWithRowZeroStaged();
+    const wxColour inFile = PreviewPixel(1, 1);
+    MenuCommand(IDM_SHOW_STAGED);
+    const wxColour staged = PreviewPixel(1, 1);
+    ASSERT_NE(staged, inFile);
+    Select(2);
+    Import(m_dir / "edit.bmp");
+    Select(0);
+    const auto ask = [this](const char* question, int answer) {
+      wxTEST_DIALOG(MenuCommand(IDM_CLEAR_ALL_STAGING), test::ExpectQuestion(question, &m_dialog, answer));
+    };
+
+    ask("Clear the staged replacements of 2 textures?", wxID_NO);
+    EXPECT_EQ(m_dialog.Session().StagedCount(), 2);
+    EXPECT_EQ(PreviewPixel(1, 1), staged);
+    ask("Clear the staged replacements of 2 textures?", wxID_YES);
+    EXPECT_EQ(m_dialog.Session().StagedCount(), 0);
+    auto& list = Get<wxListBox>(IDC_TEXTURE_LIST);
+    EXPECT_EQ(list.GetString(0), "tex0");
+    EXPECT_EQ(list.GetString(2), "tex2");
+    EXPECT_EQ(Value(IDC_REPLACEMENT_PATH), "");
+    EXPECT_EQ(PreviewPixel(1, 1), inFile);
+
+    Import(m_dir / "edit.bmp");
+    ask("Clear the staged replacement of 1 texture?", wxID_YES);
+    EXPECT_EQ(m_dialog.Session().StagedCount(), 0);
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
 }  // namespace
 }  // namespace skinloft

@@ -1,0 +1,109 @@
+#include "session/OriginalStore.h"
+
+#include <cstdio>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "texture/TextureExport.h"
+
+namespace skinloft {
+namespace {
+
+constexpr char kPathNoteName[] = "zqm-file.txt";
+constexpr char kPartSuffix[] = ".part";
+
+std::string Hex(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+bool Exists(const std::filesystem::path& path) {
+  std::error_code unknown;
+  return std::filesystem::exists(path, unknown);
+}
+
+// Writes bytes to path as the store writes every file: under a temporary
+// name, flushed, then renamed into place. The folder is flushed by the
+// caller, once for all its new names.
+template <typename WriteBody>
+void WriteInPlace(const std::filesystem::path& path, WriteBody writeBody) {
+  std::filesystem::path part = path;
+  part += kPartSuffix;
+  {
+    CFile file(part, CFile::modeCreate | CFile::modeWrite);
+    writeBody(file);
+    file.Flush();
+    file.Close();
+  }
+  RenameFile(part, path);
+}
+
+// What the note beside the originals holds: the ZQM file's path as text.
+std::string PathNote(const std::filesystem::path& zqm) { return PathText(zqm) + "\n"; }
+
+bool NoteSays(const std::filesystem::path& note, const std::string& text) {
+  try {
+    CFile file(note, CFile::modeRead);
+    std::string held(text.size() + 1, '\0');
+    held.resize(file.Read(held.data(), held.size()));
+    return held == text;
+  } catch (const CFileException&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::filesystem::path OriginalStore::FolderOf(const CFileStatus& identity) const {
+  if (m_base.empty()) return {};
+  return m_base / (Hex(identity.m_volume) + "-" + Hex(identity.m_index));
+}
+
+std::filesystem::path OriginalStore::OriginalOf(const CFileStatus& identity, const TextureEntry& entry) const {
+  if (m_base.empty()) return {};
+  return FolderOf(identity) / (std::to_string(entry.dataOffset) + "-" + std::to_string(entry.width) + "x" +
+                               std::to_string(entry.height) + ".bmp");
+}
+
+bool OriginalStore::Holds(const CFileStatus& identity, const TextureEntry& entry) const {
+  return !m_base.empty() && Exists(OriginalOf(identity, entry));
+}
+
+std::filesystem::path OriginalStore::NoteOf(const CFileStatus& identity) const {
+  if (m_base.empty()) return {};
+  return FolderOf(identity) / kPathNoteName;
+}
+
+void OriginalStore::Keep(CFile& zqm, std::span<const TextureEntry> entries) const {
+  if (m_base.empty()) return;
+  const CFileStatus identity = zqm.GetStatus();
+  std::vector<const TextureEntry*> missing;
+  for (const TextureEntry& entry : entries) {
+    if (!Holds(identity, entry)) missing.push_back(&entry);
+  }
+  // A store that holds them all is not even looked at again: nothing is
+  // written.
+  if (missing.empty()) return;
+
+  const std::filesystem::path folder = FolderOf(identity);
+  const bool newFolder = !Exists(folder);
+  CreateFolders(folder);
+  if (newFolder) FlushFolderOf(folder);  // the folder's own name, in the folder above
+  const std::filesystem::path note = NoteOf(identity);
+  const std::string noteText = PathNote(zqm.GetFilePath());
+  if (!NoteSays(note, noteText)) {
+    WriteInPlace(note, [&noteText](CFile& file) { file.Write(noteText.data(), noteText.size()); });
+  }
+  for (const TextureEntry* entry : missing) {
+    const std::filesystem::path original = OriginalOf(identity, *entry);
+    // Two rows of one texture (a directory whose rows share their data)
+    // keep one original.
+    if (Exists(original)) continue;
+    WriteInPlace(original, [&](CFile& file) { ExportTextureBitmap(zqm, *entry, file); });
+  }
+  FlushFolderOf(note);
+}
+
+}  // namespace skinloft
