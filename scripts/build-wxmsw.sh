@@ -24,7 +24,9 @@ log() { echo "build-wxmsw: $*" >&2; }
 # (an include it needs), and the check box, radio button, choice and tree
 # controls that its file dialog's code refers to. Drag and drop, spin
 # controls and scroll bars are for the dialog's image and zoom features,
-# the folder dialog for the list's Export all and Import all.
+# the folder dialog for the list's Export all and Import all, the file
+# system watcher (which needs threads on Windows) and the text question
+# for the image-editor loop.
 options=(
   --host="$triplet" --disable-shared --disable-all-features --disable-debug_info
   --enable-button --enable-listbox --enable-textctrl --enable-stattext
@@ -38,7 +40,7 @@ options=(
   --enable-spinctrl --enable-spinbtn --enable-scrollbar --enable-statline --enable-validators
   --enable-regkey --enable-log --enable-wxdib --enable-uxtheme --enable-display --enable-imaglist
   --enable-streams --enable-textfile --enable-textbuf --enable-exceptions --enable-mousewheel
-  --enable-accel --enable-caret --enable-sysoptions --enable-fswatcher --enable-textdlg
+  --enable-accel --enable-caret --enable-sysoptions --enable-threads --enable-fswatcher --enable-textdlg
   --with-zlib=sys --without-libpng --without-libjpeg
   --without-libtiff --without-expat --without-regex --without-opengl --without-liblzma
 )
