@@ -48,6 +48,11 @@ enum MenuCommand : std::int16_t {
   // The texture list's context menu.
   IDM_EXPORT_ALL = 163,
   IDM_IMPORT_ALL = 164,
+  // Palettes: the preview's menu exports and imports the row's, the
+  // texture list's imports one for every row.
+  IDM_EXPORT_PALETTE = 240,
+  IDM_IMPORT_PALETTE = 241,
+  IDM_IMPORT_PALETTE_ALL = 242,
 };
 // The help command, which F1 sends. It never travels as a Windows menu
 // command: the program hands it to the application object itself.
@@ -157,6 +162,29 @@ inline constexpr unsigned IDS_EXPORT_SIZE_REFUSED_PNG = 193;  // %s name, %d wid
 inline constexpr unsigned IDS_NOT_A_ROW = 194;           // %s number, %s file, %s file, %d count, %d last
 inline constexpr unsigned IDS_NOT_A_ROW_OF_EMPTY = 195;  // %s number, %s file, %s file
 
+// Palettes: the menu items, the file dialogs' filters, what refuses a
+// palette file or a palette's export, and what importing one did.
+inline constexpr unsigned IDS_EXPORT_PALETTE = 240;
+inline constexpr unsigned IDS_IMPORT_PALETTE = 241;
+inline constexpr unsigned IDS_IMPORT_PALETTE_ALL = 242;
+inline constexpr unsigned IDS_PALETTE_EXPORT_FILTER = 243;
+inline constexpr unsigned IDS_PALETTE_IMPORT_FILTER = 244;
+inline constexpr unsigned IDS_PALETTE_NOT_RECOGNISED = 245;    // %s file
+inline constexpr unsigned IDS_PALETTE_NO_COLOURS = 246;        // %s file
+inline constexpr unsigned IDS_PALETTE_TOO_MANY_COLOURS = 247;  // %s file
+inline constexpr unsigned IDS_PALETTE_BAD_COLOUR = 248;        // %d line, %s file
+inline constexpr unsigned IDS_PALETTE_BAD_JASC_HEADER = 249;   // %d line, %s file
+inline constexpr unsigned IDS_PALETTE_CUT_SHORT = 250;         // %s file, %d colours held, %d said
+inline constexpr unsigned IDS_PALETTE_LINE_TOO_LONG = 251;     // %d line, %s file
+inline constexpr unsigned IDS_PALETTE_IMAGE_OF_COLOURS = 252;  // %s file
+inline constexpr unsigned IDS_PALETTE_IMAGE_UNREADABLE = 253;  // %s file
+inline constexpr unsigned IDS_PALETTE_FORMAT_UNKNOWN = 254;    // %s file
+inline constexpr unsigned IDS_PALETTE_EXPORT_OVER = 255;
+inline constexpr unsigned IDS_PALETTE_PAST_END = 256;          // %s texture
+inline constexpr unsigned IDS_PALETTE_UNCHANGED = 257;         // %s file, %s texture
+inline constexpr unsigned IDS_PALETTE_STAGED_ALL = 258;        // %s file, %s texture names
+inline constexpr unsigned IDS_PALETTE_UNCHANGED_ALL = 259;     // %s texture names
+
 // skinloft-cli's help and version, and the line of a usage error. Option
 // and command names are the program's interface and stay in its code, which
 // hands them to the messages that name them; the help texts spell them out,
@@ -186,6 +214,9 @@ inline constexpr unsigned IDS_CLI_REPLACE_DETAILS = 324;
 inline constexpr unsigned IDS_CLI_SAMPLE_ARGUMENTS = 325;
 inline constexpr unsigned IDS_CLI_SAMPLE_SUMMARY = 326;
 inline constexpr unsigned IDS_CLI_SAMPLE_DETAILS = 327;
+inline constexpr unsigned IDS_CLI_PALETTE_ARGUMENTS = 331;
+inline constexpr unsigned IDS_CLI_PALETTE_SUMMARY = 332;
+inline constexpr unsigned IDS_CLI_PALETTE_DETAILS = 333;
 // Wrong arguments to skinloft-cli.
 inline constexpr unsigned IDS_CLI_NO_COMMAND = 340;
 inline constexpr unsigned IDS_CLI_UNKNOWN_COMMAND = 341;        // %s command
@@ -215,6 +246,13 @@ inline constexpr unsigned IDS_CLI_REPLACED_MANY = 374;          // %d textures, 
 inline constexpr unsigned IDS_CLI_ALREADY_EXISTS = 375;         // %s file, %s option
 // skinloft-cli's progress bar.
 inline constexpr unsigned IDS_CLI_PROGRESS = 380;  // %s command, %s bar, %d done, %d in all, %s MiB
+// What replace with palettes and with a folder's images reports and refuses.
+inline constexpr unsigned IDS_CLI_REPLACED_NONE = 395;       // %s ZQM file
+inline constexpr unsigned IDS_CLI_FROM_NONE_FOUND = 396;     // %s folder, %s ZQM file
+inline constexpr unsigned IDS_CLI_FROM_UNCHANGED = 397;      // %s file names
+inline constexpr unsigned IDS_CLI_PALETTE_UNCHANGED = 398;   // %s palette file, %s texture
+inline constexpr unsigned IDS_CLI_FROM_WITH_PAIRS = 399;     // %s option
+inline constexpr unsigned IDS_CLI_OPTION_TAKES_FOLDER = 400; // %s option
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).

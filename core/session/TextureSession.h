@@ -20,6 +20,8 @@
 
 #include "file/File.h"
 #include "format/TextureDirectory.h"
+#include "format/PaletteFile.h"
+#include "session/PaletteOutcomes.h"
 #include "session/ProgramFolders.h"
 #include "session/SaveJournal.h"
 #include "session/SaveTransaction.h"
@@ -191,7 +193,48 @@ class TextureSession {
   // The text that tells the user about a refusal of Save.
   std::string SaveOutcomeText(const SaveOutcome& outcome) const;
 
+  // Palettes (TextureSessionPalette.cpp): a row's palette written to a
+  // palette file, and a palette taken from a palette file, an indexed image
+  // or another row for a row's texture: its own pixels with that palette,
+  // made into an 8-bit BMP in the work folder (NNN_NAME.palette.bmp) and
+  // staged as Stage stages an image, so that the staged view shows it and
+  // Save checks and writes it.
+
+  // The row's palette, read from the open file as Export reads it.
+  PaletteColours PaletteOf(int row) const;
+  // Writes the row's palette to target in the format its name ends in
+  // (PaletteFormatNamedBy), or in the format given. Refuses, before any file
+  // is opened, a name of no palette format, a target that is the open ZQM
+  // file and one that is an image staged for a row; then, as Export does,
+  // a texture that lies past the end of the file as it is now.
+  PaletteExportRefusal ExportPalette(int row, const std::filesystem::path& target) const;
+  PaletteExportRefusal ExportPalette(int row, const std::filesystem::path& target, PaletteFormat format) const;
+  std::string PaletteExportRefusalText(PaletteExportRefusal refusal, int row,
+                                       const std::filesystem::path& target) const;
+  // Stages for the row the texture's own pixels with the palette read from
+  // source (ReadPaletteFile: a palette file, or a BMP or PNG with a
+  // palette). A palette the texture has already stages nothing and ends a
+  // staging the row had. Refused as Stage refuses: for a file opened
+  // read-only and a texture past the end of the file, before source is
+  // opened. A failure (CFileException) leaves a staging the row had.
+  PaletteStaging StagePalette(int row, const std::filesystem::path& source);
+  // The same with the palette of the texture of sourceRow.
+  PaletteStaging StagePaletteOfRow(int row, int sourceRow);
+  // The palette read from source, staged so for every row; a texture that
+  // cannot take it, or whose image cannot be made, does not keep the others
+  // from it.
+  BatchPaletteStaging StagePaletteForAll(const std::filesystem::path& source);
+
  private:
+  // What refuses any palette for the row before its source is read.
+  std::optional<PaletteStaging> RefusePaletteFor(int row) const;
+  // Reads the palette file at source, or says why it is refused.
+  std::optional<PaletteStaging> ReadPaletteSource(const std::filesystem::path& source, PaletteColours& palette) const;
+  // Stages the row's pixels with palette; from names where it came from.
+  PaletteStaging StageWithPalette(int row, const PaletteColours& palette, const std::string& from);
+  // A file of the work folder for the row's image with a new palette: one
+  // no row has staged, and no other copy of the program has made.
+  std::filesystem::path PaletteImagePath(int row);
   // Export, telling how many bytes it wrote.
   ExportRefusal Export(int row, const std::filesystem::path& target, ExportFormat format, unsigned targetFlags,
                        std::uint64_t& written) const;
