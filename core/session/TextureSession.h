@@ -153,9 +153,10 @@ class TextureSession {
   // it into 256 (ask is not called when none does) and staging those with
   // the answer; when the user cancels, they stay refused as needing one.
   BatchStaging StageImages(const std::vector<FolderImage>& images, const ConversionQuestion& ask);
-  // Stages one more image for a row given by number, as Stage does, unless
-  // soFar has stopped: a number that names no row of the file, or a row
-  // given before, stops it before the image is looked at.
+  // Stages one more image for a row given by number, as Stage does (or its
+  // palette alone, as StagePalette does), unless soFar has stopped: a
+  // number that names no row of the file, or a row given before, stops it
+  // before the image is looked at.
   void StageNumbered(const NumberedImage& image, const Conversion& conversion, NumberedStaging& soFar);
 
   // Whether the image at path can replace the row's texture, brought into
