@@ -42,6 +42,9 @@ wxBEGIN_EVENT_TABLE(CTextureToolDlg, wxDialog)
   EVT_MENU(IDM_EXPORT_ALL, CTextureToolDlg::OnExportAll)
   EVT_MENU(IDM_IMPORT_ALL, CTextureToolDlg::OnImportAll)
   EVT_MENU(IDM_SHOW_STAGED, CTextureToolDlg::OnShowStaged)
+  EVT_MENU(IDM_EXPORT_PALETTE, CTextureToolDlg::OnExportPalette)
+  EVT_MENU(IDM_IMPORT_PALETTE, CTextureToolDlg::OnImportPalette)
+  EVT_MENU(IDM_IMPORT_PALETTE_ALL, CTextureToolDlg::OnImportPaletteAll)
   EVT_COMMAND(wxID_ANY, EVT_FILE_DROPPED, CTextureToolDlg::OnFileDropped)
   EVT_BUTTON(IDC_ABOUT, CTextureToolDlg::OnAbout)
   EVT_BUTTON(wxID_OK, CTextureToolDlg::OnOK)
@@ -257,6 +260,7 @@ void CTextureToolDlg::AddPreviewMenuItems(wxMenu& menu) {
   menu.AppendCheckItem(IDM_SHOW_STAGED, LoadText(IDS_SHOW_STAGED));
   menu.Check(IDM_SHOW_STAGED, m_showStaged);
   menu.Enable(IDM_SHOW_STAGED, m_session.HoldsRow(row) && m_session.IsStaged(row));
+  AddPalettePreviewMenuItems(menu);
 }
 
 void CTextureToolDlg::OnShowStaged(wxCommandEvent&) {

@@ -26,6 +26,7 @@ void CTextureToolDlg::ShowTextureListMenu() {
   const bool holdsTextures = m_session.HoldsRow(0);
   menu.Enable(IDM_EXPORT_ALL, holdsTextures);
   menu.Enable(IDM_IMPORT_ALL, holdsTextures);
+  AddPaletteListMenuItems(menu);
   PopupMenu(&menu);
 }
 

@@ -163,7 +163,7 @@ PaletteStaging TextureSession::StageWithPalette(int row, const PaletteColours& p
   const std::filesystem::path image = PaletteImagePath(row);
   {
     CFile bitmap(image, CFile::modeCreate | CFile::modeWrite | CFile::modeNoFollow);
-    ExportTextureBitmap(zqm, entry, palette, bitmap);
+    ExportTextureBitmapWithPalette(zqm, entry, palette, bitmap);
     bitmap.Close();
   }
   zqm.Close();

@@ -95,11 +95,11 @@ void ReadTextureIndices(FileReader& zqm, const TextureEntry& entry, unsigned cha
 
 void ExportTextureBitmap(CFile& source, const TextureEntry& entry, CFile& target) {
   FileReader reader(source);
-  ExportTextureBitmap(source, entry, ReadTexturePalette(reader, entry), target);
+  ExportTextureBitmapWithPalette(source, entry, ReadTexturePalette(reader, entry), target);
 }
 
-void ExportTextureBitmap(CFile& source, const TextureEntry& entry,
-                         const std::array<unsigned char, kPaletteBytes>& palette, CFile& target) {
+void ExportTextureBitmapWithPalette(CFile& source, const TextureEntry& entry,
+                                    const std::array<unsigned char, kPaletteBytes>& palette, CFile& target) {
   const std::int32_t width = entry.width;
   const std::int32_t height = entry.height;
   BufferedWriter out(target);

@@ -54,8 +54,8 @@ std::string ExportRefusalText(ExportRefusal refusal, const TextureEntry& entry, 
 void ExportTextureBitmap(CFile& source, const TextureEntry& entry, CFile& target);
 // The same with another palette (red, green, blue, 256 entries) in place
 // of the texture's.
-void ExportTextureBitmap(CFile& source, const TextureEntry& entry,
-                         const std::array<unsigned char, kPaletteBytes>& palette, CFile& target);
+void ExportTextureBitmapWithPalette(CFile& source, const TextureEntry& entry,
+                                    const std::array<unsigned char, kPaletteBytes>& palette, CFile& target);
 
 // The same as an 8-bit paletted PNG with all 256 palette entries in index
 // order, which the import takes back byte for byte.
