@@ -79,6 +79,17 @@ TEST_F(SessionPalette, AnImportedPaletteIsSavedIntoThePaletteAndThePixelsStay) {
   EXPECT_TRUE(std::filesystem::exists(image));
   m_session.Open(zqm);
   EXPECT_FALSE(std::filesystem::exists(image));
+
+  // Another copy of the program working on the file keeps its images.
+  const std::filesystem::path anothers = image.parent_path() / "000_t.palette.bmp";
+  std::filesystem::create_directories(anothers.parent_path());
+  WriteFileBytes(anothers, "another's");
+  ASSERT_EQ(m_session.StagePalette(0, gpl).kind, PaletteStaging::staged);
+  EXPECT_NE(m_session.Staged(0)->image, anothers);
+  m_session.ClearStaging(0);
+  m_session.Open(zqm);
+  EXPECT_EQ(ReadFileBytes(anothers), "another's");
+  std::filesystem::remove(anothers);
 }
 
 TEST_F(SessionPalette, APaletteTheTextureHasStagesNothingAndEndsAStaging) {
