@@ -48,6 +48,9 @@ wxBEGIN_EVENT_TABLE(CTextureToolDlg, wxDialog)
   EVT_MENU(IDM_CHOOSE_EDITOR, CTextureToolDlg::OnChooseEditor)
   EVT_FSWATCHER(wxID_ANY, CTextureToolDlg::OnEditFolderChanged)
   EVT_TIMER(kEditLookTimerId, CTextureToolDlg::OnEditLookTimer)
+  EVT_MENU(IDM_EXPORT_PALETTE, CTextureToolDlg::OnExportPalette)
+  EVT_MENU(IDM_IMPORT_PALETTE, CTextureToolDlg::OnImportPalette)
+  EVT_MENU(IDM_IMPORT_PALETTE_ALL, CTextureToolDlg::OnImportPaletteAll)
   EVT_COMMAND(wxID_ANY, EVT_FILE_DROPPED, CTextureToolDlg::OnFileDropped)
   EVT_BUTTON(IDC_ABOUT, CTextureToolDlg::OnAbout)
   EVT_BUTTON(wxID_OK, CTextureToolDlg::OnOK)
@@ -274,6 +277,7 @@ void CTextureToolDlg::AddPreviewMenuItems(wxMenu& menu) {
   menu.Enable(IDM_SHOW_STAGED, m_session.HoldsRow(row) && m_session.IsStaged(row));
   menu.AppendSeparator();
   AddEditMenuItems(menu);
+  AddPalettePreviewMenuItems(menu);
 }
 
 void CTextureToolDlg::OnShowStaged(wxCommandEvent&) {

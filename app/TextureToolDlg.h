@@ -64,7 +64,8 @@ class CTextureToolDlg : public wxDialog {
   void ShowCurrentRow();
   void ShowNoRow();
   void DrawTexturePreview(int row);
-  // The dialog's items in the preview's menu: the staged view.
+  // The dialog's items in the preview's menu: the staged view and the
+  // palette's commands.
   void AddPreviewMenuItems(wxMenu& menu);
   // The title as a bar of how far a command that goes row by row has got.
   void ShowProgress(int row);
@@ -122,6 +123,17 @@ class CTextureToolDlg : public wxDialog {
   void AddRevertMenuItems(wxMenu& menu);
   void OnRevertToOriginal(wxCommandEvent& event);
   void OnClearAllStaging(wxCommandEvent& event);
+
+  // TextureToolDlgPalette.cpp: Export palette and Import palette for the
+  // current row, in the preview's menu, and Import palette for every row,
+  // in the texture list's menu.
+  void AddPalettePreviewMenuItems(wxMenu& menu);
+  void AddPaletteListMenuItems(wxMenu& menu);
+  // Asks for a palette file or an indexed image to take a palette from.
+  bool AskPaletteSource(wxString& path);
+  void OnExportPalette(wxCommandEvent& event);
+  void OnImportPalette(wxCommandEvent& event);
+  void OnImportPaletteAll(wxCommandEvent& event);
 
   // TextureToolDlgDrops.cpp: files dropped on the dialog, opened or staged.
   void OnFileDropped(wxCommandEvent& event);

@@ -30,6 +30,7 @@ void CTextureToolDlg::ShowTextureListMenu() {
   AddRevertMenuItems(menu);
   menu.AppendSeparator();
   AddEditMenuItems(menu);
+  AddPaletteListMenuItems(menu);
   PopupMenu(&menu);
 }
 

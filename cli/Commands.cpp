@@ -33,6 +33,9 @@ constexpr std::string_view kTransparentIndexOption = "--transparent-index";
 constexpr std::string_view kNoJournalOption = "--no-journal";
 constexpr std::string_view kForceOption = "--force";
 constexpr std::string_view kAllOption = "--all";
+constexpr std::string_view kFromOption = "--from";
+// replace INDEX=palette:PALETTE gives the texture only the palette's colours.
+constexpr std::string_view kPalettePrefix = "palette:";
 
 // The mark list gives a row past the end of the file: a field scripts read.
 constexpr std::string_view kPastEndField = "past-end";
@@ -45,10 +48,21 @@ void RequireCount(Arguments args, std::size_t count) {
 // other number.
 unsigned ForCount(std::size_t count, unsigned one, unsigned many) { return count == 1 ? one : many; }
 
+// A command's session. Nothing stays staged once the command ends: what it
+// staged and did not save goes, and with it the images the session made
+// for it in its work folder.
+struct EndStaging {
+  void operator()(TextureSession* session) const {
+    for (int row = 0; row < session->Textures().count; ++row) session->ClearStaging(row);
+    delete session;
+  }
+};
+using CommandSession = std::unique_ptr<TextureSession, EndStaging>;
+
 // Opens the ZQM file; a save of it cut short before is put back first, and
 // the user told, as of a file that looks damaged.
-std::unique_ptr<TextureSession> OpenZqm(const std::string& zqmPath) {
-  auto session = std::make_unique<TextureSession>();
+CommandSession OpenZqm(const std::string& zqmPath) {
+  CommandSession session(new TextureSession());
   const std::filesystem::path path = ArgumentPath(zqmPath);
   const OpenOutcome outcome = session->Open(path);
   const std::string found = OpenOutcomeText(path, outcome);
@@ -120,6 +134,16 @@ int RunExport(Arguments args) {
   return kExitSuccess;
 }
 
+int RunPalette(Arguments args) {
+  RequireCount(args, 3);
+  const auto session = OpenZqm(args[0]);
+  const int row = ParseRowIndex(args[1], *session);
+  const std::filesystem::path target = ArgumentPath(args[2]);
+  const PaletteExportRefusal refusal = session->ExportPalette(row, target);
+  if (refusal != PaletteExportRefusal::none) throw Refusal(session->PaletteExportRefusalText(refusal, row, target));
+  return kExitSuccess;
+}
+
 std::string LastWrittenText(const std::filesystem::path& lastWritten) {
   return lastWritten.empty() ? LoadResourceString(IDS_CLI_NO_FILE_WRITTEN)
                              : FormatResourceString(IDS_CLI_LAST_FILE_WRITTEN, {PathText(lastWritten)});
@@ -181,10 +205,10 @@ int RunExportAll(Arguments given) {
 }
 
 // Takes the options that say how images of colours become 256 (for check
-// and replace) out of args; takeFlag is offered any other option, a flag of
-// the command's own, and says whether it knows it.
+// and replace) out of args; takeOwn is offered any other option, one of the
+// command's own, and says whether it knows it.
 Conversion TakeConversionOptions(std::vector<std::string>& args,
-                                 const std::function<bool(const std::string&)>& takeFlag = {}) {
+                                 const std::function<bool(const std::string&, const OptionValue&)>& takeOwn = {}) {
   Conversion conversion;
   args = TakeOptions(args, [&](const std::string& option, const OptionValue& value) {
     if (option == kDitherOption) {
@@ -203,7 +227,7 @@ Conversion TakeConversionOptions(std::vector<std::string>& args,
       }
       conversion.transparentIndex = *index;
     } else {
-      return takeFlag && takeFlag(option);
+      return takeOwn && takeOwn(option, value);
     }
     return true;
   });
@@ -245,16 +269,27 @@ int RunCheck(Arguments given) {
   return kExitSuccess;
 }
 
-// The INDEX=IMAGE pair, as given.
+// The INDEX=IMAGE pair, as given; INDEX=palette:PALETTE gives the palette.
 NumberedImage ParsePair(const std::string& pair) {
   const std::size_t equals = pair.find('=');
   if (equals == std::string::npos) throw UsageError(FormatResourceString(IDS_CLI_NOT_INDEX_IMAGE, {pair}));
-  return {pair.substr(0, equals), ArgumentPath(pair.substr(equals + 1))};
+  std::string_view image = std::string_view(pair).substr(equals + 1);
+  const bool paletteOnly = image.starts_with(kPalettePrefix);
+  if (paletteOnly) image.remove_prefix(kPalettePrefix.size());
+  return {pair.substr(0, equals), ArgumentPath(image), paletteOnly};
+}
+
+// Reports every refusal but the last as it comes, and the last as the
+// command's own: nothing is written.
+void RefuseAll(const std::vector<std::string>& refusals) {
+  if (refusals.empty()) return;
+  for (std::size_t k = 0; k + 1 < refusals.size(); ++k) std::cerr << kProgram << ": " << refusals[k] << '\n';
+  throw Refusal(refusals.back() + '\n' + LoadResourceString(IDS_CLI_NOTHING_WRITTEN));
 }
 
 // Stages every INDEX=IMAGE in turn, checking each image; the first pair that
 // cannot be staged stops it, all refusals of images are reported and none
-// is written.
+// is written. Says which palettes their textures have already.
 void StageAll(TextureSession& session, Arguments pairs, const Conversion& conversion) {
   NumberedStaging staging;
   for (const std::string& pair : pairs) {
@@ -266,11 +301,59 @@ void StageAll(TextureSession& session, Arguments pairs, const Conversion& conver
   }
   std::vector<std::string> refusals;
   for (const NumberedStaging::Refused& refused : staging.refused) {
-    refusals.push_back(ImageRefusal(PathText(refused.image), session.Row(refused.row), refused.row, refused.check));
+    const TextureEntry& entry = session.Row(refused.row);
+    refusals.push_back(refused.paletteRefusal.empty()
+                           ? ImageRefusal(PathText(refused.image), entry, refused.row, refused.check)
+                           : FormatResourceString(IDS_CLI_CANNOT_REPLACE, {PathText(refused.image),
+                                                                           Describe(entry, refused.row),
+                                                                           refused.paletteRefusal}));
   }
-  if (!refusals.empty()) {
-    for (std::size_t k = 0; k + 1 < refusals.size(); ++k) std::cerr << kProgram << ": " << refusals[k] << '\n';
-    throw Refusal(refusals.back() + '\n' + LoadResourceString(IDS_CLI_NOTHING_WRITTEN));
+  RefuseAll(refusals);
+  for (const NumberedStaging::Unchanged& unchanged : staging.unchanged) {
+    std::cout << FormatResourceString(IDS_CLI_PALETTE_UNCHANGED, {PathText(unchanged.palette),
+                                                                  Describe(session.Row(unchanged.row), unchanged.row)})
+              << '\n';
+  }
+}
+
+// The names of the files, as a report lists them.
+std::string FileNames(const std::vector<std::filesystem::path>& files) {
+  std::string names;
+  for (const std::filesystem::path& file : files) {
+    if (!names.empty()) names += ", ";
+    names += PathText(file.filename());
+  }
+  return names;
+}
+
+// Stages the images of folder named after rows, as the dialog's Import all
+// does; any refusal is reported and nothing is written. Says which images
+// were left out, and why.
+void StageFolder(TextureSession& session, const std::filesystem::path& folder, const Conversion& conversion) {
+  const RowImages found = session.FindRowImages(folder);
+  if (found.images.empty()) {
+    throw Refusal(FormatResourceString(IDS_CLI_FROM_NONE_FOUND, {PathText(folder), PathText(session.Path())}));
+  }
+  const BatchStaging result = session.StageImages(found.images, conversion);
+  std::vector<std::string> refusals;
+  for (const BatchStaging::Refused& refused : result.refused) {
+    const TextureEntry& entry = session.Row(refused.image.row);
+    const std::string image = PathText(refused.image.path);
+    refusals.push_back(refused.check ? ImageRefusal(image, entry, refused.image.row, *refused.check)
+                                     : FormatResourceString(IDS_CLI_CANNOT_REPLACE,
+                                                            {image, Describe(entry, refused.image.row), refused.text}));
+  }
+  RefuseAll(refusals);
+  for (const RowImages::PassedOver& passed : found.passedOver) {
+    std::cout << FormatResourceString(IDS_PASSED_OVER,
+                                      {PathText(passed.image.filename()), PathText(passed.laterOne.filename())})
+              << '\n';
+  }
+  std::vector<std::filesystem::path> unchanged;
+  for (const FolderImage& image : result.unchanged) unchanged.push_back(image.path);
+  if (!unchanged.empty()) std::cout << FormatResourceString(IDS_CLI_FROM_UNCHANGED, {FileNames(unchanged)}) << '\n';
+  if (!found.ignored.empty()) {
+    std::cout << FormatResourceString(IDS_IMPORT_IGNORED, {FileNames(found.ignored)}) << '\n';
   }
 }
 
@@ -310,14 +393,31 @@ int SaveStaged(TextureSession& session, const std::string& zqmPath, std::string_
 int RunReplace(Arguments given) {
   std::vector<std::string> args(given.begin(), given.end());
   Protection protection = Protection::journal;
-  const Conversion conversion = TakeConversionOptions(
-      args, [&protection](const std::string& option) { return TakeProtectionOption(option, protection); });
-  if (args.size() < 2) throw UsageError(LoadResourceString(IDS_CLI_NO_INDEX_IMAGE));
+  std::optional<std::filesystem::path> folder;
+  const Conversion conversion =
+      TakeConversionOptions(args, [&](const std::string& option, const OptionValue& value) {
+        if (TakeProtectionOption(option, protection)) return true;
+        if (option != kFromOption) return false;
+        const std::string given = value();
+        if (given.empty()) throw UsageError(FormatResourceString(IDS_CLI_OPTION_TAKES_FOLDER, {kFromOption}));
+        folder = ArgumentPath(given);
+        return true;
+      });
+  if (args.empty() || (!folder && args.size() < 2)) throw UsageError(LoadResourceString(IDS_CLI_NO_INDEX_IMAGE));
+  if (folder && args.size() > 1) throw UsageError(FormatResourceString(IDS_CLI_FROM_WITH_PAIRS, {kFromOption}));
   const std::string& zqmPath = args[0];
   const auto session = OpenZqm(zqmPath);
   // Said once, before any image is read.
   if (session->IsReadOnly()) throw Refusal(session->ReadOnlyText());
-  StageAll(*session, Arguments(args).subspan(1), conversion);
+  if (folder) {
+    StageFolder(*session, *folder, conversion);
+  } else {
+    StageAll(*session, Arguments(args).subspan(1), conversion);
+  }
+  if (session->StagedCount() == 0) {
+    std::cout << FormatResourceString(IDS_CLI_REPLACED_NONE, {zqmPath}) << '\n';
+    return kExitSuccess;
+  }
   return SaveStaged(*session, zqmPath, "replace", protection, IDS_CLI_REPLACED_ONE, IDS_CLI_REPLACED_MANY);
 }
 
@@ -400,6 +500,7 @@ int RunSample(Arguments given) {
 constexpr Command kCommands[] = {
     {"list", IDS_CLI_LIST_ARGUMENTS, IDS_CLI_LIST_SUMMARY, IDS_CLI_LIST_DETAILS, RunList},
     {"export", IDS_CLI_EXPORT_ARGUMENTS, IDS_CLI_EXPORT_SUMMARY, IDS_CLI_EXPORT_DETAILS, RunExport},
+    {"palette", IDS_CLI_PALETTE_ARGUMENTS, IDS_CLI_PALETTE_SUMMARY, IDS_CLI_PALETTE_DETAILS, RunPalette},
     {"export-all", IDS_CLI_EXPORT_ALL_ARGUMENTS, IDS_CLI_EXPORT_ALL_SUMMARY, IDS_CLI_EXPORT_ALL_DETAILS,
      RunExportAll},
     {"check", IDS_CLI_CHECK_ARGUMENTS, IDS_CLI_CHECK_SUMMARY, IDS_CLI_CHECK_DETAILS, RunCheck},

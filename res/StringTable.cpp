@@ -176,6 +176,47 @@ constexpr StringResource kStringTable[] = {
      "No original of the texture %s is kept: Skinloft keeps a texture's original when it first saves over "
      "it, and it has not saved over this one."},
     {IDS_ORIGINAL_ALREADY, "The texture %s is its original already: nothing is staged for it."},
+    {IDS_EXPORT_PALETTE, "Export palette\u2026"},
+    {IDS_IMPORT_PALETTE, "Import palette\u2026"},
+    {IDS_IMPORT_PALETTE_ALL, "Import palette for all textures\u2026"},
+    {IDS_PALETTE_EXPORT_FILTER,
+     "GIMP palette (*.GPL)|*.gpl|JASC palette (*.PAL)|*.pal|Adobe colour table (*.ACT)|*.act"},
+    {IDS_PALETTE_IMPORT_FILTER,
+     "Palettes and indexed images (*.GPL;*.PAL;*.ACT;*.BMP;*.PNG)|*.gpl;*.pal;*.act;*.bmp;*.png|"
+     "Palettes (*.GPL;*.PAL;*.ACT)|*.gpl;*.pal;*.act|Indexed images (*.BMP;*.PNG)|*.bmp;*.png"},
+    {IDS_PALETTE_NOT_RECOGNISED,
+     "%s is not a palette Skinloft reads: a GIMP palette (.gpl) starts with \"GIMP Palette\", a JASC "
+     "palette (.pal) with \"JASC-PAL\", an Adobe colour table (.act) is 768 or 772 bytes long, and an "
+     "image must be a BMP or a PNG with a palette."},
+    {IDS_PALETTE_NO_COLOURS, "%s holds no colours: there is no palette to take from it."},
+    {IDS_PALETTE_TOO_MANY_COLOURS,
+     "%s holds more than 256 colours, and a texture's palette has 256. Reduce the palette to 256 "
+     "colours in the image editor and import it again."},
+    {IDS_PALETTE_BAD_COLOUR,
+     "Line %d of %s is not a colour: a palette's colours are three numbers from 0 to 255, for red, "
+     "green and blue."},
+    {IDS_PALETTE_BAD_JASC_HEADER,
+     "Line %d of %s is not what a JASC palette holds there: its version, 0100, on line 2, and its "
+     "count of colours on line 3."},
+    {IDS_PALETTE_CUT_SHORT,
+     "%s ends after %d of the %d colours it says it holds: it is damaged or was not saved whole."},
+    {IDS_PALETTE_LINE_TOO_LONG, "Line %d of %s is longer than any line of a palette: it is not a palette."},
+    {IDS_PALETTE_IMAGE_OF_COLOURS, "%s has no palette: its pixels are colours, not palette indices."},
+    {IDS_PALETTE_IMAGE_UNREADABLE,
+     "The palette of %s cannot be read: the image is damaged or cut short, stored in a way Skinloft "
+     "does not read, or larger than 8192 x 8192 pixels."},
+    {IDS_PALETTE_FORMAT_UNKNOWN,
+     "%s names no palette format: its name must end in .gpl (GIMP palette), .pal (JASC palette) or "
+     ".act (Adobe colour table)."},
+    {IDS_PALETTE_EXPORT_OVER,
+     "The palette cannot be saved over the open ZQM file, nor over an image that is staged to replace "
+     "a texture (that edit would be lost). Choose another file name."},
+    {IDS_PALETTE_PAST_END,
+     "The texture %s lies past the end of the ZQM file, which is shorter than its directory says: its "
+     "palette is not in the file."},
+    {IDS_PALETTE_UNCHANGED, "The palette of %s is the palette of %s already: nothing was staged."},
+    {IDS_PALETTE_STAGED_ALL, "Staged with the palette of %s: %s."},
+    {IDS_PALETTE_UNCHANGED_ALL, "Not staged, as that is their palette already: %s."},
     {IDS_EDIT_IN_EDITOR, "Edit in image editor"},
     {IDS_CHOOSE_EDITOR, "Choose image editor\u2026"},
     {IDS_CHOOSE_EDITOR_PROMPT,
@@ -236,13 +277,22 @@ constexpr StringResource kStringTable[] = {
      "or a PNG of any kind. Palette images are taken as they are: indices and\n"
      "palette. Images of colours need a CONVERSION (see replace). Otherwise\n"
      "exits 1 and says why and what to do.\n"},
-    {IDS_CLI_REPLACE_ARGUMENTS, "FILE INDEX=IMAGE [INDEX=IMAGE ...] [CONVERSION] [--no-journal]"},
+    {IDS_CLI_REPLACE_ARGUMENTS,
+     "FILE {INDEX=IMAGE|INDEX=palette:PALETTE ...|--from DIR} [CONVERSION] [--no-journal]"},
     {IDS_CLI_REPLACE_SUMMARY, "write edited images back into their textures"},
     {IDS_CLI_REPLACE_DETAILS,
      "Checks every IMAGE against its texture first; if any is refused or cannot\n"
      "be read, nothing is written. Nothing is written either when FILE changes\n"
      "while it is being read. Then writes each image's colours and pixels into\n"
      "FILE, in place, and nothing else.\n\n"
+     "  INDEX=palette:PALETTE  gives texture INDEX the colours of PALETTE, a GIMP\n"
+     "                         (.gpl) or JASC (.pal) palette, an Adobe colour\n"
+     "                         table (.act) or a BMP or PNG with a palette; its\n"
+     "                         pixels stay as they are\n"
+     "  --from DIR             takes the images in DIR named after textures,\n"
+     "                         NNN_NAME.bmp or .png as export-all names them, of\n"
+     "                         two for one texture the one changed last; images\n"
+     "                         that equal their textures are left out\n\n"
      "A save is all or nothing: the bytes it overwrites are first kept in\n"
      "FILE-journal beside FILE, and removed once the save is whole. A failure\n"
      "puts them back at once; a save cut short by a crash, a kill or a power\n"
@@ -278,6 +328,16 @@ constexpr StringResource kStringTable[] = {
      "nothing, protected by the journal (--no-journal as for replace). A\n"
      "texture that is its original already is left as it is; one without an\n"
      "original kept is refused.\n"},
+    {IDS_CLI_PALETTE_ARGUMENTS, "FILE INDEX OUT.gpl|OUT.pal|OUT.act"},
+    {IDS_CLI_PALETTE_SUMMARY, "write one texture's palette to a palette file"},
+    {IDS_CLI_PALETTE_DETAILS,
+     "Writes the 256 colours of texture INDEX's palette, in index order, to OUT,\n"
+     "in the format its name ends in:\n"
+     "  .gpl  GIMP palette, which GIMP reads\n"
+     "  .pal  JASC palette, which Paint Shop Pro and Aseprite read\n"
+     "  .act  Adobe colour table (768 bytes), which Photoshop reads\n"
+     "An existing OUT is replaced; FILE itself is refused as the target. Give\n"
+     "such a file back with replace FILE INDEX=palette:OUT.\n"},
     {IDS_CLI_NO_COMMAND, "no command given"},
     {IDS_CLI_UNKNOWN_COMMAND, "unknown command '%s'"},
     {IDS_CLI_WRONG_ARGUMENT_COUNT, "wrong number of arguments"},
@@ -313,6 +373,14 @@ constexpr StringResource kStringTable[] = {
      "has not saved over this one."},
     {IDS_CLI_ORIGINAL_ALREADY, "Nothing was written: %s is its original already."},
     {IDS_CLI_NONE_TO_REVERT, "No texture of %s differs from an original kept. Nothing was written."},
+    {IDS_CLI_REPLACED_NONE, "Replaced no texture in %s."},
+    {IDS_CLI_FROM_NONE_FOUND,
+     "No file in %s is named after a texture of %s (NNN_NAME.bmp or .png, as export-all names them). "
+     "Nothing was written."},
+    {IDS_CLI_FROM_UNCHANGED, "Left as they are, as they equal their textures already: %s."},
+    {IDS_CLI_PALETTE_UNCHANGED, "%s is the palette of %s already: it is left as it is."},
+    {IDS_CLI_FROM_WITH_PAIRS, "give either INDEX=IMAGE pairs or %s, not both"},
+    {IDS_CLI_OPTION_TAKES_FOLDER, "%s takes a folder"},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},

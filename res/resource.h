@@ -50,6 +50,11 @@ enum MenuCommand : std::int16_t {
   IDM_IMPORT_ALL = 164,
   IDM_REVERT_TO_ORIGINAL = 220,
   IDM_CLEAR_ALL_STAGING = 221,
+  // Palettes: the preview's menu exports and imports the row's, the
+  // texture list's imports one for every row.
+  IDM_EXPORT_PALETTE = 240,
+  IDM_IMPORT_PALETTE = 241,
+  IDM_IMPORT_PALETTE_ALL = 242,
   // The image editor's, in both menus.
   IDM_EDIT_IN_EDITOR = 260,
   IDM_CHOOSE_EDITOR = 261,
@@ -179,6 +184,29 @@ inline constexpr unsigned IDS_EDITOR_NOT_STARTED = 264;  // %s file
 inline constexpr unsigned IDS_EDIT_REFUSED_MARK = 265;   // %s the row's line
 inline constexpr unsigned IDS_EDIT_REFUSED_MENU = 266;   // %s why
 
+// Palettes: the menu items, the file dialogs' filters, what refuses a
+// palette file or a palette's export, and what importing one did.
+inline constexpr unsigned IDS_EXPORT_PALETTE = 240;
+inline constexpr unsigned IDS_IMPORT_PALETTE = 241;
+inline constexpr unsigned IDS_IMPORT_PALETTE_ALL = 242;
+inline constexpr unsigned IDS_PALETTE_EXPORT_FILTER = 243;
+inline constexpr unsigned IDS_PALETTE_IMPORT_FILTER = 244;
+inline constexpr unsigned IDS_PALETTE_NOT_RECOGNISED = 245;    // %s file
+inline constexpr unsigned IDS_PALETTE_NO_COLOURS = 246;        // %s file
+inline constexpr unsigned IDS_PALETTE_TOO_MANY_COLOURS = 247;  // %s file
+inline constexpr unsigned IDS_PALETTE_BAD_COLOUR = 248;        // %d line, %s file
+inline constexpr unsigned IDS_PALETTE_BAD_JASC_HEADER = 249;   // %d line, %s file
+inline constexpr unsigned IDS_PALETTE_CUT_SHORT = 250;         // %s file, %d colours held, %d said
+inline constexpr unsigned IDS_PALETTE_LINE_TOO_LONG = 251;     // %d line, %s file
+inline constexpr unsigned IDS_PALETTE_IMAGE_OF_COLOURS = 252;  // %s file
+inline constexpr unsigned IDS_PALETTE_IMAGE_UNREADABLE = 253;  // %s file
+inline constexpr unsigned IDS_PALETTE_FORMAT_UNKNOWN = 254;    // %s file
+inline constexpr unsigned IDS_PALETTE_EXPORT_OVER = 255;
+inline constexpr unsigned IDS_PALETTE_PAST_END = 256;          // %s texture
+inline constexpr unsigned IDS_PALETTE_UNCHANGED = 257;         // %s file, %s texture
+inline constexpr unsigned IDS_PALETTE_STAGED_ALL = 258;        // %s file, %s texture names
+inline constexpr unsigned IDS_PALETTE_UNCHANGED_ALL = 259;     // %s texture names
+
 // skinloft-cli's help and version, and the line of a usage error. Option
 // and command names are the program's interface and stay in its code, which
 // hands them to the messages that name them; the help texts spell them out,
@@ -211,6 +239,9 @@ inline constexpr unsigned IDS_CLI_SAMPLE_DETAILS = 327;
 inline constexpr unsigned IDS_CLI_REVERT_ARGUMENTS = 328;
 inline constexpr unsigned IDS_CLI_REVERT_SUMMARY = 329;
 inline constexpr unsigned IDS_CLI_REVERT_DETAILS = 330;
+inline constexpr unsigned IDS_CLI_PALETTE_ARGUMENTS = 331;
+inline constexpr unsigned IDS_CLI_PALETTE_SUMMARY = 332;
+inline constexpr unsigned IDS_CLI_PALETTE_DETAILS = 333;
 // Wrong arguments to skinloft-cli.
 inline constexpr unsigned IDS_CLI_NO_COMMAND = 340;
 inline constexpr unsigned IDS_CLI_UNKNOWN_COMMAND = 341;        // %s command
@@ -246,6 +277,13 @@ inline constexpr unsigned IDS_CLI_REVERTED_MANY = 391;     // %d textures, %s ZQ
 inline constexpr unsigned IDS_CLI_NO_ORIGINAL = 392;       // %s texture
 inline constexpr unsigned IDS_CLI_ORIGINAL_ALREADY = 393;  // %s texture
 inline constexpr unsigned IDS_CLI_NONE_TO_REVERT = 394;    // %s ZQM file
+// What replace with palettes and with a folder's images reports and refuses.
+inline constexpr unsigned IDS_CLI_REPLACED_NONE = 395;       // %s ZQM file
+inline constexpr unsigned IDS_CLI_FROM_NONE_FOUND = 396;     // %s folder, %s ZQM file
+inline constexpr unsigned IDS_CLI_FROM_UNCHANGED = 397;      // %s file names
+inline constexpr unsigned IDS_CLI_PALETTE_UNCHANGED = 398;   // %s palette file, %s texture
+inline constexpr unsigned IDS_CLI_FROM_WITH_PAIRS = 399;     // %s option
+inline constexpr unsigned IDS_CLI_OPTION_TAKES_FOLDER = 400; // %s option
 
 // Framework texts the user can see. The file failure texts are numbered
 // IDS_FILE_CAUSE_FIRST + cause (0 to 14).

@@ -393,7 +393,7 @@ TEST(Cli, HelpAndVersion) {
   for (const char* help : {"--help", "-h"}) {
     const auto program = Cli({help});
     EXPECT_EQ(program.exitCode, 0);
-    for (const char* command : {"list", "export", "export-all", "check", "replace", "sample"}) {
+    for (const char* command : {"list", "export", "palette", "export-all", "check", "replace", "sample"}) {
       EXPECT_NE(program.out.find(std::string("  ") + command + " "), std::string::npos) << command;
     }
     EXPECT_NE(program.out.find("exit codes"), std::string::npos);

@@ -115,6 +115,9 @@ using ConversionQuestion = std::function<std::optional<Conversion>(const Convers
 struct NumberedImage {
   std::string number;
   std::filesystem::path image;
+  // The image, or palette file, gives the texture only its palette
+  // (StagePalette).
+  bool paletteOnly = false;
 };
 
 // What staging numbered images one after another has done so far: stopped
@@ -128,12 +131,19 @@ struct NumberedStaging {
     int row = -1;
     std::filesystem::path image;
     ImageCheck check;
+    std::string paletteRefusal;  // a palette refused: why, in place of check
+  };
+  // A palette the texture has already: nothing is staged for it.
+  struct Unchanged {
+    int row = -1;
+    std::filesystem::path palette;
   };
   Kind kind = checked;
   std::string number;  // notARow, givenTwice: the number refused
   int row = -1;        // givenTwice: its row
   std::set<int> given;
   std::vector<Refused> refused;
+  std::vector<Unchanged> unchanged;
 };
 
 // A row's texture sent out for editing: the file it was written to, or

@@ -22,6 +22,8 @@
 
 #include "file/File.h"
 #include "format/TextureDirectory.h"
+#include "format/PaletteFile.h"
+#include "session/PaletteOutcomes.h"
 #include "session/ProgramFolders.h"
 #include "session/SaveJournal.h"
 #include "session/SaveTransaction.h"
@@ -153,9 +155,10 @@ class TextureSession {
   // it into 256 (ask is not called when none does) and staging those with
   // the answer; when the user cancels, they stay refused as needing one.
   BatchStaging StageImages(const std::vector<FolderImage>& images, const ConversionQuestion& ask);
-  // Stages one more image for a row given by number, as Stage does, unless
-  // soFar has stopped: a number that names no row of the file, or a row
-  // given before, stops it before the image is looked at.
+  // Stages one more image for a row given by number, as Stage does (or its
+  // palette alone, as StagePalette does), unless soFar has stopped: a
+  // number that names no row of the file, or a row given before, stops it
+  // before the image is looked at.
   void StageNumbered(const NumberedImage& image, const Conversion& conversion, NumberedStaging& soFar);
 
   // Whether the image at path can replace the row's texture, brought into
@@ -240,7 +243,48 @@ class TextureSession {
   // The text that tells the user about a refusal of Save.
   std::string SaveOutcomeText(const SaveOutcome& outcome) const;
 
+  // Palettes (TextureSessionPalette.cpp): a row's palette written to a
+  // palette file, and a palette taken from a palette file, an indexed image
+  // or another row for a row's texture: its own pixels with that palette,
+  // made into an 8-bit BMP in the work folder (NNN_NAME.palette.bmp) and
+  // staged as Stage stages an image, so that the staged view shows it and
+  // Save checks and writes it.
+
+  // The row's palette, read from the open file as Export reads it.
+  PaletteColours PaletteOf(int row) const;
+  // Writes the row's palette to target in the format its name ends in
+  // (PaletteFormatNamedBy), or in the format given. Refuses, before any file
+  // is opened, a name of no palette format, a target that is the open ZQM
+  // file and one that is an image staged for a row; then, as Export does,
+  // a texture that lies past the end of the file as it is now.
+  PaletteExportRefusal ExportPalette(int row, const std::filesystem::path& target) const;
+  PaletteExportRefusal ExportPalette(int row, const std::filesystem::path& target, PaletteFormat format) const;
+  std::string PaletteExportRefusalText(PaletteExportRefusal refusal, int row,
+                                       const std::filesystem::path& target) const;
+  // Stages for the row the texture's own pixels with the palette read from
+  // source (ReadPaletteFile: a palette file, or a BMP or PNG with a
+  // palette). A palette the texture has already stages nothing and ends a
+  // staging the row had. Refused as Stage refuses: for a file opened
+  // read-only and a texture past the end of the file, before source is
+  // opened. A failure (CFileException) leaves a staging the row had.
+  PaletteStaging StagePalette(int row, const std::filesystem::path& source);
+  // The same with the palette of the texture of sourceRow.
+  PaletteStaging StagePaletteOfRow(int row, int sourceRow);
+  // The palette read from source, staged so for every row; a texture that
+  // cannot take it, or whose image cannot be made, does not keep the others
+  // from it.
+  BatchPaletteStaging StagePaletteForAll(const std::filesystem::path& source);
+
  private:
+  // What refuses any palette for the row before its source is read.
+  std::optional<PaletteStaging> RefusePaletteFor(int row) const;
+  // Reads the palette file at source, or says why it is refused.
+  std::optional<PaletteStaging> ReadPaletteSource(const std::filesystem::path& source, PaletteColours& palette) const;
+  // Stages the row's pixels with palette; from names where it came from.
+  PaletteStaging StageWithPalette(int row, const PaletteColours& palette, const std::string& from);
+  // A file of the work folder for the row's image with a new palette: one
+  // no row has staged, and no other copy of the program has made.
+  std::filesystem::path PaletteImagePath(int row);
   // Export, telling how many bytes it wrote.
   ExportRefusal Export(int row, const std::filesystem::path& target, ExportFormat format, unsigned targetFlags,
                        std::uint64_t& written) const;

@@ -164,8 +164,16 @@ void TextureSession::StageNumbered(const NumberedImage& image, const Conversion&
     soFar.row = *row;
     return;
   }
+  if (image.paletteOnly) {
+    PaletteStaging staging = StagePalette(*row, image.image);
+    if (staging.kind == PaletteStaging::unchanged) soFar.unchanged.push_back({*row, image.image});
+    if (staging.kind == PaletteStaging::refused) {
+      soFar.refused.push_back({*row, image.image, {}, std::move(staging.text)});
+    }
+    return;
+  }
   ImageCheck check = Stage(*row, image.image, conversion);
-  if (check.fit != BitmapFit::fits) soFar.refused.push_back({*row, image.image, std::move(check)});
+  if (check.fit != BitmapFit::fits) soFar.refused.push_back({*row, image.image, std::move(check), {}});
 }
 
 }  // namespace skinloft

@@ -94,13 +94,18 @@ void ReadTextureIndices(FileReader& zqm, const TextureEntry& entry, unsigned cha
 }
 
 void ExportTextureBitmap(CFile& source, const TextureEntry& entry, CFile& target) {
+  FileReader reader(source);
+  ExportTextureBitmapWithPalette(source, entry, ReadTexturePalette(reader, entry), target);
+}
+
+void ExportTextureBitmapWithPalette(CFile& source, const TextureEntry& entry,
+                                    const std::array<unsigned char, kPaletteBytes>& palette, CFile& target) {
   const std::int32_t width = entry.width;
   const std::int32_t height = entry.height;
   BufferedWriter out(target);
   const auto headers = MakeExportHeaders(width, height);
   out.Put(headers.data(), headers.size());
   FileReader reader(source);
-  const auto palette = ReadTexturePalette(reader, entry);
   std::array<unsigned char, kColourTableBytes> colourTable{};
   ConvertColourTable(palette.data(), palette.size(), kZqmPaletteLayout, colourTable.data(), kColourTableLayout,
                      kColourTableEntries);

@@ -52,6 +52,10 @@ std::string ExportRefusalText(ExportRefusal refusal, const TextureEntry& entry, 
 // repeats the same component of the entry before it and each pixel repeats
 // the pixel before it (0 when there is none).
 void ExportTextureBitmap(CFile& source, const TextureEntry& entry, CFile& target);
+// The same with another palette (red, green, blue, 256 entries) in place
+// of the texture's.
+void ExportTextureBitmapWithPalette(CFile& source, const TextureEntry& entry,
+                                    const std::array<unsigned char, kPaletteBytes>& palette, CFile& target);
 
 // The same as an 8-bit paletted PNG with all 256 palette entries in index
 // order, which the import takes back byte for byte.
