@@ -168,6 +168,16 @@ constexpr StringResource kStringTable[] = {
      "It cannot be exported."},
     {IDS_NOT_A_ROW, "'%s' is not a texture of %s: %s holds %d textures, numbered 0 to %d."},
     {IDS_NOT_A_ROW_OF_EMPTY, "'%s' is not a texture of %s: %s holds no textures."},
+    {IDS_SHOW_PALETTE, "Show palette\tCtrl+P"},
+    {IDS_ZOOM_IN_USE, "%d%"},
+    {IDS_ZOOM_FIT_FMT, "Fit: %s"},
+    {IDS_PALETTE_TITLE, "Palette"},
+    {IDS_PALETTE_TITLE_FMT, "Palette: %s"},
+    {IDS_PALETTE_STAGED_TITLE_FMT, "Palette: %s (staged replacement)"},
+    {IDS_SWATCH_TIP_FMT, "Index %d: %s\nPixels: %s"},
+    {IDS_POINTED_PIXEL_FMT, "x %d, y %d: index %d, %s"},
+    {IDS_COLOUR_FMT, "%s (%d, %d, %d)"},
+    {IDS_PALETTE_USED_FMT, "%d of 256 colours used"},
     {IDS_CLI_PROGRAM_HELP,
      "usage: %s COMMAND ARGUMENTS...\n"
      "       %s COMMAND --help\n"
