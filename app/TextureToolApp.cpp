@@ -2,6 +2,7 @@
 
 #include <wx/cmdline.h>
 #include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 #include <new>
@@ -32,12 +33,20 @@ wxBEGIN_EVENT_TABLE(CTextureToolApp, wxApp)
 wxEND_EVENT_TABLE()
 // clang-format on
 
+bool CTextureToolApp::Initialize(int& argc, wxChar** argv) {
+  if (!wxApp::Initialize(argc, argv)) return false;
+  wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+  return true;
+}
+
 bool CTextureToolApp::OnInit() {
   if (!wxApp::OnInit()) return false;
   CTextureToolDlg dialog;
   SetTopWindow(&dialog);
+  dialog.RestoreRememberedSize();
   if (!m_startupFile.empty()) dialog.OpenOnStart(m_startupFile);
   dialog.ShowModal();
+  dialog.RememberSize();
   SetTopWindow(nullptr);
   return true;
 }

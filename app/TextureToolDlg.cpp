@@ -48,14 +48,16 @@ wxBEGIN_EVENT_TABLE(CTextureToolDlg, wxDialog)
   EVT_BUTTON(wxID_CANCEL, CTextureToolDlg::OnCancel)
   EVT_CLOSE(CTextureToolDlg::OnClose)
   EVT_CHAR_HOOK(CTextureToolDlg::OnCharHook)
+  EVT_SIZE(CTextureToolDlg::OnSize)
 wxEND_EVENT_TABLE()
 // clang-format on
 
 CTextureToolDlg::CTextureToolDlg()
     : wxDialog(nullptr, IDD_MAIN, wxString(), wxDefaultPosition, wxDefaultSize,
-               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxDIALOG_NO_PARENT),
+               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER |
+                   wxDIALOG_NO_PARENT),
       m_hIcon(LoadProgramIcons()) {
-  BuildFromTemplate(*this, kMainDialogTemplate);
+  AnchorControls(BuildFromTemplate(*this, kMainDialogTemplate));
   OnInitDialog();
   Centre();
 }

@@ -22,6 +22,7 @@ namespace skinloft {
 class CFileDialog;
 class CFolderDialog;
 class CPreviewArea;
+struct BuiltControl;
 
 class CTextureToolDlg : public wxDialog {
  public:
@@ -36,6 +37,11 @@ class CTextureToolDlg : public wxDialog {
   const TextureSession& Session() const { return m_session; }
   const TextureTable& Textures() const { return m_session.Textures(); }
   int Current() const { return m_session.Current(); }
+
+  // TextureToolDlgLayout.cpp: the dialog's size at the end of a run, in the
+  // user's settings, and at the start of the next.
+  void RestoreRememberedSize();
+  void RememberSize() const;
 
  private:
   // Sets the dialog's title back when it goes.
@@ -147,6 +153,20 @@ class CTextureToolDlg : public wxDialog {
   void OnCancel(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnCharHook(wxKeyEvent& event);
+
+  // TextureToolDlgLayout.cpp: the dialog made larger than its first size,
+  // the controls kept to the edges they lie by.
+  struct AnchoredControl {
+    wxWindow* window;
+    wxRect first;  // at the first size
+    unsigned anchoring;
+  };
+  void AnchorControls(const std::vector<BuiltControl>& built);
+  void LayOutControls();
+  void OnSize(wxSizeEvent& event);
+  std::vector<AnchoredControl> m_anchored;
+  wxSize m_firstClientSize;
+  wxSize m_normalClientSize;  // neither maximised nor minimised
 
   // TextureToolDlgSystemMenu.cpp: the About item in the window menu on
   // Windows, in the background's menu on GTK.
