@@ -7,6 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/iconbndl.h>
 
+#include <memory>
 #include <vector>
 
 #include "session/TextureSession.h"
@@ -21,6 +22,7 @@ namespace skinloft {
 
 class CFileDialog;
 class CFolderDialog;
+class CPaletteDlg;
 class CPreviewArea;
 struct BuiltControl;
 
@@ -42,6 +44,9 @@ class CTextureToolDlg : public wxDialog {
   // user's settings, and at the start of the next.
   void RestoreRememberedSize();
   void RememberSize() const;
+  // TextureToolDlgPalette.cpp: the palette window, none until it is first
+  // opened.
+  CPaletteDlg* PaletteWindow() const { return m_paletteDlg; }
 
  private:
   // Sets the dialog's title back when it goes.
@@ -67,7 +72,8 @@ class CTextureToolDlg : public wxDialog {
   void ShowCurrentRow();
   void ShowNoRow();
   void DrawTexturePreview(int row);
-  // The dialog's items in the preview's menu: the staged view.
+  // The dialog's items in the preview's menu: the staged view, the palette
+  // window.
   void AddPreviewMenuItems(wxMenu& menu);
   // The title as a bar of how far a command that goes row by row has got.
   void ShowProgress(int row);
@@ -167,6 +173,22 @@ class CTextureToolDlg : public wxDialog {
   std::vector<AnchoredControl> m_anchored;
   wxSize m_firstClientSize;
   wxSize m_normalClientSize;  // neither maximised nor minimised
+
+  // TextureToolDlgPalette.cpp: the palette window, which follows the row
+  // and the picture the preview shows.
+  void ConnectPaletteWindow();
+  void ShowPaletteWindow();
+  // The preview shows the row's texture, or the staged picture when there
+  // is one; no row is kNoRow.
+  void SetPaletteSource(int row, std::shared_ptr<StagedPicture> staged);
+  void ShowPaletteOfPreview();
+  void AddPaletteMenuItem(wxMenu& menu);
+  void OnShowPalette(wxCommandEvent& event);
+  static bool IsShowPaletteKey(const wxKeyEvent& event);
+  static constexpr int kNoRow = -1;
+  CPaletteDlg* m_paletteDlg = nullptr;  // a child of the dialog, hidden when closed
+  int m_previewRow = kNoRow;
+  std::shared_ptr<StagedPicture> m_previewStaged;
 
   // TextureToolDlgSystemMenu.cpp: the About item in the window menu on
   // Windows, in the background's menu on GTK.
