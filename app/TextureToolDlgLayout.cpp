@@ -86,7 +86,9 @@ void CTextureToolDlg::AnchorControls(const std::vector<BuiltControl>& built) {
 void CTextureToolDlg::LayOutControls() {
   const wxSize client = GetClientSize();
   const wxSize growth(std::max(client.x - m_firstClientSize.x, 0), std::max(client.y - m_firstClientSize.y, 0));
-  for (const AnchoredControl& control : m_anchored) control.window->SetSize(Grown(control.first, control.anchoring, growth));
+  for (const AnchoredControl& control : m_anchored) {
+    control.window->SetSize(Grown(control.first, control.anchoring, growth));
+  }
 }
 
 void CTextureToolDlg::OnSize(wxSizeEvent& event) {
