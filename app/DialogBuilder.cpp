@@ -27,7 +27,7 @@ bool TakesFocus(ControlKind kind) {
   }
 }
 
-void CreateControl(wxDialog& dialog, const ControlTemplate& control) {
+wxWindow* CreateControl(wxDialog& dialog, const ControlTemplate& control) {
   const int id = WindowIdFor(control.id);
   wxWindow* const window = &dialog;
   const wxPoint position = wxDLG_UNIT(window, wxPoint(control.x, control.y));
@@ -35,39 +35,37 @@ void CreateControl(wxDialog& dialog, const ControlTemplate& control) {
   const wxString text = wxString::FromUTF8(control.text.data(), control.text.size());
   switch (control.kind) {
     case ControlKind::pushButton:
-      new wxButton(&dialog, id, text, position, size);
-      break;
-    case ControlKind::defaultPushButton:
-      (new wxButton(&dialog, id, text, position, size))->SetDefault();
-      break;
+      return new wxButton(&dialog, id, text, position, size);
+    case ControlKind::defaultPushButton: {
+      auto* button = new wxButton(&dialog, id, text, position, size);
+      button->SetDefault();
+      return button;
+    }
     case ControlKind::flatPushButton:
-      new wxButton(&dialog, id, text, position, size, wxBORDER_NONE);
-      break;
+      return new wxButton(&dialog, id, text, position, size, wxBORDER_NONE);
     case ControlKind::listBox:
-      new wxListBox(&dialog, id, position, size, 0, nullptr, wxLB_SINGLE | wxLB_ALWAYS_SB);
-      break;
+      return new wxListBox(&dialog, id, position, size, 0, nullptr, wxLB_SINGLE | wxLB_ALWAYS_SB);
     case ControlKind::groupBox:
-      new wxStaticBox(&dialog, id, text, position, size);
-      break;
-    case ControlKind::staticText:
+      return new wxStaticBox(&dialog, id, text, position, size);
+    case ControlKind::staticText: {
       // SetLabelText shows "&" as it is instead of taking it as a mnemonic.
-      (new wxStaticText(&dialog, id, wxString(), position, size, wxST_NO_AUTORESIZE))->SetLabelText(text);
-      break;
-    case ControlKind::ellipsisText:
-      (new wxStaticText(&dialog, id, wxString(), position, size,
-                        wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END))
-          ->SetLabelText(text);
-      break;
+      auto* label = new wxStaticText(&dialog, id, wxString(), position, size, wxST_NO_AUTORESIZE);
+      label->SetLabelText(text);
+      return label;
+    }
+    case ControlKind::ellipsisText: {
+      auto* label = new wxStaticText(&dialog, id, wxString(), position, size, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+      label->SetLabelText(text);
+      return label;
+    }
     case ControlKind::iconImage:
-      new wxStaticBitmap(&dialog, id, LoadProgramIconBitmap(32), position);
-      break;
+      return new wxStaticBitmap(&dialog, id, LoadProgramIconBitmap(32), position);
     case ControlKind::previewArea:
-      new CPreviewArea(&dialog, id, position, size);
-      break;
+      return new CPreviewArea(&dialog, id, position, size);
     case ControlKind::readOnlyEdit:
-      new wxTextCtrl(&dialog, id, text, position, size, wxTE_READONLY);
-      break;
+      return new wxTextCtrl(&dialog, id, text, position, size, wxTE_READONLY);
   }
+  return nullptr;
 }
 
 }  // namespace
@@ -78,7 +76,7 @@ int WindowIdFor(int controlId) {
   return controlId;
 }
 
-void BuildFromTemplate(wxDialog& dialog, const DialogTemplate& dialogTemplate) {
+std::vector<BuiltControl> BuildFromTemplate(wxDialog& dialog, const DialogTemplate& dialogTemplate) {
   wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
   font.SetPointSize(dialogTemplate.fontPoints);
   dialog.SetFont(font);
@@ -86,12 +84,13 @@ void BuildFromTemplate(wxDialog& dialog, const DialogTemplate& dialogTemplate) {
   wxWindow* const window = &dialog;
   dialog.SetClientSize(wxDLG_UNIT(window, wxSize(dialogTemplate.width, dialogTemplate.height)));
 
-  for (const ControlTemplate& control : dialogTemplate.controls) {
-    if (!TakesFocus(control.kind)) CreateControl(dialog, control);
+  std::vector<BuiltControl> built;
+  for (const bool takesFocus : {false, true}) {
+    for (const ControlTemplate& control : dialogTemplate.controls) {
+      if (TakesFocus(control.kind) == takesFocus) built.push_back({&control, CreateControl(dialog, control)});
+    }
   }
-  for (const ControlTemplate& control : dialogTemplate.controls) {
-    if (TakesFocus(control.kind)) CreateControl(dialog, control);
-  }
+  return built;
 }
 
 wxString TemplateText(const DialogTemplate& dialogTemplate, int controlId) {

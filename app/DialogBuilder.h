@@ -3,6 +3,8 @@
 
 #include <wx/dialog.h>
 
+#include <vector>
+
 #include "DialogTemplates.h"
 
 namespace skinloft {
@@ -11,11 +13,19 @@ namespace skinloft {
 // dialog's own OK handling applies; unnumbered controls get wxID_ANY.
 int WindowIdFor(int controlId);
 
+// A control of the template and the window made for it.
+struct BuiltControl {
+  const ControlTemplate* control;
+  wxWindow* window;
+};
+
 // Sets the template's font and client size on dialog and creates every
 // control at its rectangle, converted from dialog units for that font.
 // Controls that take no focus are created first, so that they lie beneath
-// the others; the rest follow in the template's tab order.
-void BuildFromTemplate(wxDialog& dialog, const DialogTemplate& dialogTemplate);
+// the others; the rest follow in the template's tab order. Returns the
+// controls made, in the order they were made; a control without a number
+// can be found there.
+std::vector<BuiltControl> BuildFromTemplate(wxDialog& dialog, const DialogTemplate& dialogTemplate);
 
 // The text a template gives the control with this number, as the dialog
 // first shows it; empty when there is no such control.

@@ -4,6 +4,7 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <bit>
@@ -25,6 +26,9 @@ wxBEGIN_EVENT_TABLE(CPreviewArea, wxWindow)
   EVT_CHAR(CPreviewArea::OnChar)
   EVT_CONTEXT_MENU(CPreviewArea::OnContextMenu)
   EVT_MENU_RANGE(IDM_ZOOM_ACTUAL, IDM_ZOOM_FIT, CPreviewArea::OnZoomItem)
+  EVT_LEAVE_WINDOW(CPreviewArea::OnLeaveWindow)
+  EVT_SIZE(CPreviewArea::OnSize)
+  EVT_TIMER(wxID_ANY, CPreviewArea::OnZoomNoteTimer)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -68,11 +72,26 @@ void DrawSunkenEdge(wxDC& dc, const wxSize& size) {
   line(wxSYS_COLOUR_3DLIGHT, right - 1, 1, right - 1, bottom - 1);
 }
 
+// A colour far from the given one: pixels of a highlighted index stand out
+// from their own colour, whatever it is (magenta and green lie so far apart
+// that one of them is always far from it).
+Rgb HighlightColour(const Rgb& colour) {
+  const auto distance = [&colour](const Rgb& other) {
+    const auto square = [](int a, int b) { return (a - b) * (a - b); };
+    return square(colour.red, other.red) + square(colour.green, other.green) + square(colour.blue, other.blue);
+  };
+  constexpr Rgb kMagenta{255, 0, 255};
+  constexpr Rgb kGreen{0, 255, 0};
+  return distance(kMagenta) >= distance(kGreen) ? kMagenta : kGreen;
+}
+
 // The screen pixels of raster magnified magnify times, less its first
 // phase.x columns and phase.y rows, size of them at most. Each screen pixel
 // takes the colour of the texture pixel it lies on, with no smoothing, so
-// that texture pixels stay sharp squares.
-wxBitmap MagnifiedPicture(const PreviewRaster& raster, int magnify, wxPoint phase, wxSize size) {
+// that texture pixels stay sharp squares; those of the highlighted index
+// take the colour that stands out from theirs.
+wxBitmap MagnifiedPicture(const PreviewRaster& raster, int magnify, wxPoint phase, wxSize size,
+                          std::optional<std::uint8_t> highlight) {
   const auto width = static_cast<int>(std::min<std::int64_t>(size.x, std::int64_t{raster.columns} * magnify - phase.x));
   const auto height = static_cast<int>(std::min<std::int64_t>(size.y, std::int64_t{raster.rows} * magnify - phase.y));
   if (width <= 0 || height <= 0) return wxBitmap();
@@ -80,7 +99,10 @@ wxBitmap MagnifiedPicture(const PreviewRaster& raster, int magnify, wxPoint phas
   unsigned char* rgb = image.GetData();
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const Rgb& pixel = raster.At((phase.x + x) / magnify, (phase.y + y) / magnify);
+      const std::int32_t column = (phase.x + x) / magnify;
+      const std::int32_t row = (phase.y + y) / magnify;
+      const Rgb& shown = raster.At(column, row);
+      const Rgb pixel = highlight == raster.IndexAt(column, row) ? HighlightColour(shown) : shown;
       *rgb++ = pixel.red;
       *rgb++ = pixel.green;
       *rgb++ = pixel.blue;
@@ -89,11 +111,29 @@ wxBitmap MagnifiedPicture(const PreviewRaster& raster, int magnify, wxPoint phas
   return wxBitmap(image);
 }
 
+// The zoom as a percentage: 200% for 2x, 25% for every 4th pixel.
+int ZoomPercent(int magnify, int shrink) { return 100 * magnify / shrink; }
+
+// Thumbs as wide as the edge, at least this long, so that a small part of a
+// large texture still shows where it lies.
+constexpr int kMinThumb = 8;
+
+// The span of a thumb along an edge of length track: the part of a picture
+// of length picture that starts at offset and is view long.
+std::pair<int, int> ThumbSpan(std::int64_t offset, int view, std::int64_t picture, int track) {
+  const auto scaled = [track, picture](std::int64_t at) {
+    return static_cast<int>(static_cast<double>(at) * track / static_cast<double>(picture));
+  };
+  const int length = std::clamp(scaled(view), std::min(kMinThumb, track), track);
+  const int start = std::clamp(scaled(offset), 0, track - length);
+  return {start, length};
+}
+
 }  // namespace
 
 CPreviewArea::CPreviewArea(wxWindow* parent, wxWindowID id, const wxPoint& position,
                            const wxSize& size)
-    : wxWindow(parent, id, position, size, wxBORDER_NONE) {
+    : wxWindow(parent, id, position, size, wxBORDER_NONE), m_zoomNoteTimer(this) {
   SetBackgroundColour(parent->GetBackgroundColour());
 }
 
@@ -114,11 +154,21 @@ void CPreviewArea::Clear() {
   m_height = 0;
   m_source = nullptr;
   m_offset = {};
+  m_raster = {};
   m_picture = wxBitmap();
   Refresh();
+  ReportPointer();
 }
 
 void CPreviewArea::SetOwnerMenuItems(MenuItems addItems) { m_ownerMenuItems = std::move(addItems); }
+
+void CPreviewArea::SetPointerReport(PointerReport report) { m_pointerReport = std::move(report); }
+
+void CPreviewArea::SetHighlight(std::optional<std::uint8_t> index) {
+  if (index == m_highlight) return;
+  m_highlight = index;
+  MakePicture();
+}
 
 // The part of the area inside the edge, less the blank first column and row.
 wxSize CPreviewArea::ViewSize() const {
@@ -175,24 +225,50 @@ CPreviewArea::Zoom CPreviewArea::ZoomedOut(Zoom zoom) const {
   return {1, static_cast<int>(std::min<std::int64_t>(shrink, std::max(m_width, m_height)))};
 }
 
-// The texture pixel at the view's top-left stays there, so an unpanned
-// texture keeps its top-left pixel at (1, 1) at every zoom.
-void CPreviewArea::SetZoom(Zoom zoom, bool fit) {
+// The texture pixel at the anchor stays there as far as the texture's edges
+// let it, so with the anchor at the view's top-left an unpanned texture
+// keeps its top-left pixel at (1, 1) at every zoom.
+void CPreviewArea::SetZoom(Zoom zoom, bool fit, wxPoint anchor) {
   m_fit = fit;
-  if (zoom == m_zoom) return;
-  const auto rescaled = [this, zoom](std::int64_t at) {
-    return at * m_zoom.shrink * zoom.magnify / (std::int64_t{m_zoom.magnify} * zoom.shrink);
-  };
-  const PicturePoint offset{rescaled(m_offset.x), rescaled(m_offset.y)};
-  m_zoom = zoom;
-  m_offset = Clamped(offset);
-  ReadPicture();
+  if (zoom != m_zoom) {
+    const auto rescaled = [this, zoom](std::int64_t at) {
+      return at * m_zoom.shrink * zoom.magnify / (std::int64_t{m_zoom.magnify} * zoom.shrink);
+    };
+    const PicturePoint offset{rescaled(m_offset.x + anchor.x) - anchor.x, rescaled(m_offset.y + anchor.y) - anchor.y};
+    m_zoom = zoom;
+    m_offset = Clamped(offset);
+    ReadPicture();
+  }
+  ShowZoomNote();
 }
 
 // A step that changes nothing (at the largest zoom, or with the whole
 // texture in view) leaves Fit on for the next texture.
-void CPreviewArea::StepZoom(Zoom zoom) {
-  if (zoom != m_zoom) SetZoom(zoom, false);
+void CPreviewArea::StepZoom(Zoom zoom, wxPoint anchor) {
+  if (zoom != m_zoom) {
+    SetZoom(zoom, false, anchor);
+  } else {
+    ShowZoomNote();
+  }
+}
+
+// "200%", or "Fit: 50%" while the zoom follows each texture.
+wxString CPreviewArea::ZoomText() const {
+  const wxString percent = FormatText(IDS_ZOOM_IN_USE, ZoomPercent(m_zoom.magnify, m_zoom.shrink));
+  return m_fit ? FormatText(IDS_ZOOM_FIT_FMT, percent) : percent;
+}
+
+// Shown anew at each zoom command, even one that changes nothing: the user
+// sees that the command arrived, and where the zoom stands.
+void CPreviewArea::ShowZoomNote() {
+  m_zoomNote = ZoomText();
+  m_zoomNoteTimer.StartOnce(kZoomNoteMs);
+  Refresh();
+}
+
+void CPreviewArea::OnZoomNoteTimer(wxTimerEvent&) {
+  m_zoomNote.clear();
+  Refresh();
 }
 
 void CPreviewArea::PanTo(PicturePoint offset) {
@@ -225,19 +301,60 @@ RasterRect CPreviewArea::TexelsShown(wxSize shown) const {
           static_cast<std::int32_t>((last.y - first.y) * shrink + 1)};
 }
 
-// Reads the samples the view shows and keeps their picture.
+// Reads the samples the view shows and keeps them and their picture.
 void CPreviewArea::ReadPicture() {
+  m_raster = {};
   m_picture = wxBitmap();
   Refresh();
   const wxSize shown = ShownSize();
-  if (!m_source || shown.x <= 0 || shown.y <= 0) return;
+  if (!m_source || shown.x <= 0 || shown.y <= 0) {
+    ReportPointer();
+    return;
+  }
   const int magnify = m_zoom.magnify;
-  const wxPoint phase(static_cast<int>(m_offset.x % magnify), static_cast<int>(m_offset.y % magnify));
   // Without a source until the read has succeeded: a failure is reported
   // once, not again at every later turn of the wheel.
   RasterSource source = std::exchange(m_source, nullptr);
-  m_picture = MagnifiedPicture(source(TexelsShown(shown), m_zoom.shrink), magnify, phase, shown);
+  const RasterRect texels = TexelsShown(shown);
+  m_raster = source(texels, m_zoom.shrink);
   m_source = std::move(source);
+  m_rasterTexels = texels;
+  m_phase = wxPoint(static_cast<int>(m_offset.x % magnify), static_cast<int>(m_offset.y % magnify));
+  m_shown = shown;
+  MakePicture();
+  ReportPointer();
+}
+
+void CPreviewArea::MakePicture() {
+  m_picture = m_raster.pixels.empty() ? wxBitmap()
+                                      : MagnifiedPicture(m_raster, m_zoom.magnify, m_phase, m_shown, m_highlight);
+  Refresh();
+}
+
+// The texture pixel shown at a point of the area, as MagnifiedPicture
+// placed it; none outside the picture.
+std::optional<PointedTexel> CPreviewArea::TexelAt(wxPoint position) const {
+  if (m_raster.pixels.empty()) return std::nullopt;
+  const wxPoint view = position - wxPoint(kEdge + kMargin, kEdge + kMargin);
+  if (view.x < 0 || view.y < 0 || view.x >= m_shown.x || view.y >= m_shown.y) return std::nullopt;
+  const std::int32_t column = (m_phase.x + view.x) / m_zoom.magnify;
+  const std::int32_t row = (m_phase.y + view.y) / m_zoom.magnify;
+  if (column >= m_raster.columns || row >= m_raster.rows) return std::nullopt;
+  return PointedTexel{m_rasterTexels.left + column * m_zoom.shrink, m_rasterTexels.top + row * m_zoom.shrink,
+                      m_raster.IndexAt(column, row), m_raster.At(column, row)};
+}
+
+void CPreviewArea::ReportPointerAt(wxPoint position) {
+  const std::optional<PointedTexel> texel = TexelAt(position);
+  if (texel == m_pointed) return;
+  m_pointed = texel;
+  if (m_pointerReport) m_pointerReport(texel);
+}
+
+// After the view changed under a pointer that stayed where it was.
+void CPreviewArea::ReportPointer() {
+  const wxPoint position = ScreenToClient(wxGetMousePosition());
+  ReportPointerAt(GetClientRect().Contains(position) ? position : wxPoint(-1, -1));
 }
 
 void CPreviewArea::OnPaint(wxPaintEvent&) {
@@ -252,6 +369,42 @@ void CPreviewArea::OnPaint(wxPaintEvent&) {
     dc.DestroyClippingRegion();
   }
   DrawSunkenEdge(dc, size);
+  DrawPositionThumbs(dc, size);
+  DrawZoomNote(dc);
+}
+
+// In the edge itself, so that no pixel of the texture is covered: along the
+// bottom for a picture wider than the view, along the right for one higher.
+void CPreviewArea::DrawPositionThumbs(wxDC& dc, wxSize size) const {
+  if (!m_source) return;
+  const PicturePoint picture = PictureSize(m_zoom);
+  const wxSize view = ViewSize();
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
+  if (picture.x > view.x) {
+    const auto [start, length] = ThumbSpan(m_offset.x, view.x, picture.x, size.x - 2 * kEdge);
+    dc.DrawRectangle(kEdge + start, size.y - kEdge, length, kEdge);
+  }
+  if (picture.y > view.y) {
+    const auto [start, length] = ThumbSpan(m_offset.y, view.y, picture.y, size.y - 2 * kEdge);
+    dc.DrawRectangle(size.x - kEdge, kEdge + start, kEdge, length);
+  }
+}
+
+// Over the middle of the view's top, as a tip is drawn.
+void CPreviewArea::DrawZoomNote(wxDC& dc) const {
+  if (m_zoomNote.empty()) return;
+  constexpr int kPadding = 4;
+  constexpr int kFromTop = 6;
+  dc.SetFont(GetFont());
+  const wxSize text = dc.GetTextExtent(m_zoomNote);
+  const wxRect box((GetClientSize().x - text.x) / 2 - kPadding, kEdge + kFromTop, text.x + 2 * kPadding,
+                   text.y + 2 * kPadding);
+  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT)));
+  dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK)));
+  dc.DrawRectangle(box);
+  dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+  dc.DrawText(m_zoomNote, box.x + kPadding, box.y + kPadding);
 }
 
 void CPreviewArea::OnLeftDown(wxMouseEvent& event) {
@@ -263,9 +416,28 @@ void CPreviewArea::OnLeftDown(wxMouseEvent& event) {
 
 // The picture follows the pointer while the button is down.
 void CPreviewArea::OnMotion(wxMouseEvent& event) {
-  if (!HasCapture()) return;
-  const wxPoint moved = event.GetPosition() - m_dragStart;
-  PanTo({m_dragStartOffset.x - moved.x, m_dragStartOffset.y - moved.y});
+  if (HasCapture()) {
+    const wxPoint moved = event.GetPosition() - m_dragStart;
+    PanTo({m_dragStartOffset.x - moved.x, m_dragStartOffset.y - moved.y});
+  }
+  ReportPointerAt(event.GetPosition());
+}
+
+void CPreviewArea::OnLeaveWindow(wxMouseEvent& event) {
+  ReportPointerAt(wxPoint(-1, -1));
+  event.Skip();
+}
+
+// A larger view shows more of the texture; Fit fits it again.
+void CPreviewArea::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  if (!m_source) {
+    Refresh();
+    return;
+  }
+  if (m_fit) m_zoom = FitZoom();
+  m_offset = Clamped(m_offset);
+  ReadPicture();
 }
 
 void CPreviewArea::OnLeftUp(wxMouseEvent&) {
@@ -285,7 +457,13 @@ void CPreviewArea::OnMouseWheel(wxMouseEvent& event) {
     Zoom zoom = m_zoom;
     for (; m_zoomRotation >= notch; m_zoomRotation -= notch) zoom = ZoomedIn(zoom);
     for (; m_zoomRotation <= -notch; m_zoomRotation += notch) zoom = ZoomedOut(zoom);
-    StepZoom(zoom);
+    // Only once a notch is reached: a touchpad's small turns are not
+    // commands of their own.
+    if (zoom == m_zoom && m_zoomRotation != 0) return;
+    const wxSize view = ViewSize();
+    const wxPoint pointer = event.GetPosition() - wxPoint(kEdge + kMargin, kEdge + kMargin);
+    StepZoom(zoom, wxPoint(std::clamp(pointer.x, 0, std::max(view.x - 1, 0)),
+                           std::clamp(pointer.y, 0, std::max(view.y - 1, 0))));
     return;
   }
   const int pixels =
@@ -318,13 +496,17 @@ void CPreviewArea::OnChar(wxKeyEvent& event) {
   }
 }
 
-// The zoom items, the current one checked, then the owner's.
+// The zoom items, the one in use checked (an item of its own when it is
+// none of them), then the owner's.
 void CPreviewArea::OnContextMenu(wxContextMenuEvent&) {
   wxMenu menu;
+  int inUse = IDM_ZOOM_IN_USE;
   for (const ZoomItem& item : kZoomItems) {
-    menu.AppendCheckItem(item.command, LoadText(item.label));
-    menu.Check(item.command, item.magnify == kFit ? m_fit : !m_fit && m_zoom == Zoom{item.magnify, 1});
+    menu.AppendRadioItem(item.command, LoadText(item.label));
+    if (item.magnify == kFit ? m_fit : !m_fit && m_zoom == Zoom{item.magnify, 1}) inUse = item.command;
   }
+  if (inUse == IDM_ZOOM_IN_USE) menu.AppendRadioItem(IDM_ZOOM_IN_USE, ZoomText());
+  menu.Check(inUse, true);
   if (m_ownerMenuItems) m_ownerMenuItems(menu);
   PopupMenu(&menu);
 }

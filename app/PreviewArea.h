@@ -2,11 +2,19 @@
 // size until the user zooms, its top-left pixel at (1, 1) of the area inside
 // the edge until the user pans.
 //
-// Zoom: Ctrl + mouse wheel, the keys + - 0 once the area was clicked, and
-// its context menu (1:1, 2x, 4x, 8x, Fit). Zooming in shows each texture
-// pixel as a square of screen pixels, zooming out below 1:1 every 2nd, 4th,
-// ... pixel; never smoothed, so pixels stay crisp. Pan: dragging with the
-// left button, the mouse wheel (Shift + wheel across), within the texture.
+// Zoom: Ctrl + mouse wheel (the texture pixel under the pointer stays
+// there), the keys + - 0 once the area was clicked (the pixel at the view's
+// top-left stays there), and its context menu (1:1, 2x, 4x, 8x, Fit, the
+// zoom in use checked). Zooming in shows each texture pixel as a square of
+// screen pixels, zooming out below 1:1 every 2nd, 4th, ... pixel; never
+// smoothed, so pixels stay crisp. Each zoom command shows the zoom in use
+// over the top of the view for a moment. Pan: dragging with the left
+// button, the mouse wheel (Shift + wheel across), within the texture. A
+// texture larger than the view has thumbs in the right and bottom edge
+// that show which part of it is in view.
+//
+// The owner is told which texture pixel is under the pointer, and may have
+// the pixels of one palette index drawn in a colour that stands out.
 //
 // The area keeps only the picture of what it shows, so that it survives
 // being covered and uncovered. It reads that picture through its owner's
@@ -20,16 +28,28 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "texture/PreviewRaster.h"
 
 class wxMenu;
 
 namespace skinloft {
+
+// A texture pixel the pointer is over: its place in the texture, its
+// palette index and colour.
+struct PointedTexel {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint8_t index = 0;
+  Rgb colour;
+  friend bool operator==(const PointedTexel&, const PointedTexel&) = default;
+};
 
 class CPreviewArea : public wxWindow {
  public:
@@ -40,6 +60,10 @@ class CPreviewArea : public wxWindow {
   // commands go on to the owner; the zoom commands (IDM_ZOOM_...) are the
   // area's.
   using MenuItems = std::function<void(wxMenu& menu)>;
+  // Told whenever the texture pixel under the pointer changes: the pointer
+  // moved, or the view did under it. None when the pointer is off the
+  // texture or leaves the area.
+  using PointerReport = std::function<void(const std::optional<PointedTexel>& texel)>;
 
   CPreviewArea(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
 
@@ -58,6 +82,13 @@ class CPreviewArea : public wxWindow {
   // Wipes the area; the zoom stays for the next texture.
   void Clear();
   void SetOwnerMenuItems(MenuItems addItems);
+  void SetPointerReport(PointerReport report);
+  // Draws the pixels of this palette index in a colour that stands out from
+  // theirs, in every texture shown, until it is called with none.
+  void SetHighlight(std::optional<std::uint8_t> index);
+
+  // How long the zoom in use shows after a zoom command.
+  static constexpr int kZoomNoteMs = 1000;
 
  private:
   // Each texture pixel covers magnify x magnify screen pixels, or each
@@ -80,13 +111,22 @@ class CPreviewArea : public wxWindow {
   Zoom FitZoom() const;
   Zoom ZoomedIn(Zoom zoom) const;
   Zoom ZoomedOut(Zoom zoom) const;
-  void SetZoom(Zoom zoom, bool fit);
-  void StepZoom(Zoom zoom);
+  // anchor: the point of the view whose texture pixel stays there.
+  void SetZoom(Zoom zoom, bool fit, wxPoint anchor = {});
+  void StepZoom(Zoom zoom, wxPoint anchor = {});
+  wxString ZoomText() const;
+  void ShowZoomNote();
   void PanTo(PicturePoint offset);
   void PanBy(int x, int y);
   wxSize ShownSize() const;
   RasterRect TexelsShown(wxSize shown) const;
   void ReadPicture();
+  void MakePicture();
+  std::optional<PointedTexel> TexelAt(wxPoint position) const;
+  void ReportPointerAt(wxPoint position);
+  void ReportPointer();
+  void DrawPositionThumbs(wxDC& dc, wxSize size) const;
+  void DrawZoomNote(wxDC& dc) const;
 
   void OnPaint(wxPaintEvent& event);
   void OnLeftDown(wxMouseEvent& event);
@@ -97,6 +137,9 @@ class CPreviewArea : public wxWindow {
   void OnChar(wxKeyEvent& event);
   void OnContextMenu(wxContextMenuEvent& event);
   void OnZoomItem(wxCommandEvent& event);
+  void OnLeaveWindow(wxMouseEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnZoomNoteTimer(wxTimerEvent& event);
 
   std::int32_t m_width = 0;
   std::int32_t m_height = 0;
@@ -104,11 +147,20 @@ class CPreviewArea : public wxWindow {
   Zoom m_zoom;
   bool m_fit = false;  // the zoom follows each texture shown
   PicturePoint m_offset;  // the picture's point at the view's top-left
+  PreviewRaster m_raster;  // the samples the view shows
+  RasterRect m_rasterTexels;  // the texture pixels they were read from
+  wxPoint m_phase;  // of the first sample's square, the part panned off the view
+  wxSize m_shown;  // the part of the view the picture covers
   wxBitmap m_picture;  // what the view shows of it
+  std::optional<std::uint8_t> m_highlight;
   wxPoint m_dragStart;
   PicturePoint m_dragStartOffset;
   int m_zoomRotation = 0;  // Ctrl + wheel turned less than a notch
   MenuItems m_ownerMenuItems;
+  PointerReport m_pointerReport;
+  std::optional<PointedTexel> m_pointed;  // as last reported
+  wxString m_zoomNote;  // shown over the view while the timer runs
+  wxTimer m_zoomNoteTimer;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -33,6 +33,12 @@ wxBEGIN_EVENT_TABLE(CTextureToolApp, wxApp)
 wxEND_EVENT_TABLE()
 // clang-format on
 
+bool CTextureToolApp::Initialize(int& argc, wxChar** argv) {
+  if (!wxApp::Initialize(argc, argv)) return false;
+  wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+  return true;
+}
+
 bool CTextureToolApp::OnInit() {
   if (!wxApp::OnInit()) return false;
   // The settings (wxConfig) under the program's name: in the registry on
@@ -44,8 +50,10 @@ bool CTextureToolApp::OnInit() {
 #endif
   CTextureToolDlg dialog;
   SetTopWindow(&dialog);
+  dialog.RestoreRememberedSize();
   if (!m_startupFile.empty()) dialog.OpenOnStart(m_startupFile);
   dialog.ShowModal();
+  dialog.RememberSize();
   SetTopWindow(nullptr);
   return true;
 }

@@ -11,7 +11,11 @@ class CFileException;
 
 class CTextureToolApp : public wxApp {
  public:
-  // Runs the main dialog to its end.
+  // The user's settings lie where the platform keeps them: on POSIX in
+  // $XDG_CONFIG_HOME (~/.config), beside the program's other folders.
+  bool Initialize(int& argc, wxChar** argv) override;
+  // Runs the main dialog to its end, at the size it had at the end of the
+  // last run.
   bool OnInit() override;
   int OnRun() override;
   // One optional argument: a ZQM file to open at start, as though it had

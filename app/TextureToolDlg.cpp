@@ -51,20 +51,23 @@ wxBEGIN_EVENT_TABLE(CTextureToolDlg, wxDialog)
   EVT_MENU(IDM_EXPORT_PALETTE, CTextureToolDlg::OnExportPalette)
   EVT_MENU(IDM_IMPORT_PALETTE, CTextureToolDlg::OnImportPalette)
   EVT_MENU(IDM_IMPORT_PALETTE_ALL, CTextureToolDlg::OnImportPaletteAll)
+  EVT_MENU(IDM_SHOW_PALETTE, CTextureToolDlg::OnShowPalette)
   EVT_COMMAND(wxID_ANY, EVT_FILE_DROPPED, CTextureToolDlg::OnFileDropped)
   EVT_BUTTON(IDC_ABOUT, CTextureToolDlg::OnAbout)
   EVT_BUTTON(wxID_OK, CTextureToolDlg::OnOK)
   EVT_BUTTON(wxID_CANCEL, CTextureToolDlg::OnCancel)
   EVT_CLOSE(CTextureToolDlg::OnClose)
   EVT_CHAR_HOOK(CTextureToolDlg::OnCharHook)
+  EVT_SIZE(CTextureToolDlg::OnSize)
 wxEND_EVENT_TABLE()
 // clang-format on
 
 CTextureToolDlg::CTextureToolDlg()
     : wxDialog(nullptr, IDD_MAIN, wxString(), wxDefaultPosition, wxDefaultSize,
-               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxDIALOG_NO_PARENT),
+               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER |
+                   wxDIALOG_NO_PARENT),
       m_hIcon(LoadProgramIcons()) {
-  BuildFromTemplate(*this, kMainDialogTemplate);
+  AnchorControls(BuildFromTemplate(*this, kMainDialogTemplate));
   OnInitDialog();
   Centre();
 }
@@ -86,6 +89,7 @@ void CTextureToolDlg::OnInitDialog() {
   for (int id : {IDC_SAVE, IDC_CLEAR, IDC_IMPORT, IDC_EXPORT}) FindWindow(id)->Disable();
   FindWindow(IDC_CLEAR)->SetToolTip(LoadText(IDS_CLEAR_TIP));
   m_previewArea->SetOwnerMenuItems([this](wxMenu& menu) { AddPreviewMenuItems(menu); });
+  ConnectPaletteWindow();
   SetDropTarget(new CFileDropTarget(*this, GetId()));
   for (wxWindow* target : {static_cast<wxWindow*>(m_previewArea), static_cast<wxWindow*>(m_replacementPathEdit)}) {
     target->SetDropTarget(new CFileDropTarget(*this, target->GetId()));
@@ -172,7 +176,10 @@ void CTextureToolDlg::ShowOpenFile(const wxString& fullPath, const wxString& fil
 void CTextureToolDlg::OnSelchangeTextureList(wxCommandEvent&) {
   const int selected = m_textureList->GetSelection();
   m_previewArea->Clear();
-  if (selected < 0) return;
+  if (selected < 0) {
+    SetPaletteSource(kNoRow, nullptr);
+    return;
+  }
   m_session.Select(selected);
   ShowCurrentRow();
 }
@@ -193,6 +200,7 @@ void CTextureToolDlg::ShowNoRow() {
   m_dimensionsLabel->SetLabelText(TemplateText(kMainDialogTemplate, IDC_DIMENSIONS_LABEL));
   ShowReplacementPath(wxString());
   m_previewArea->Clear();
+  SetPaletteSource(kNoRow, nullptr);
 }
 
 // The stored name never changes: the marks are only on screen.
@@ -258,6 +266,7 @@ void CTextureToolDlg::DrawTexturePreview(int row) {
       m_previewArea->ShowTexture(entry.width, entry.height, [staged](RasterRect visible, std::int32_t step) {
         return staged->Read(visible, step);
       });
+      SetPaletteSource(row, staged);
       return;
     }
     // Shown once: the view goes back to the file's texture.
@@ -267,6 +276,7 @@ void CTextureToolDlg::DrawTexturePreview(int row) {
   m_previewArea->ShowTexture(entry.width, entry.height, [this, row](RasterRect visible, std::int32_t step) {
     return m_session.ReadPreview(row, visible, step);
   });
+  SetPaletteSource(row, nullptr);
 }
 
 void CTextureToolDlg::AddPreviewMenuItems(wxMenu& menu) {
@@ -275,9 +285,10 @@ void CTextureToolDlg::AddPreviewMenuItems(wxMenu& menu) {
   menu.AppendCheckItem(IDM_SHOW_STAGED, LoadText(IDS_SHOW_STAGED));
   menu.Check(IDM_SHOW_STAGED, m_showStaged);
   menu.Enable(IDM_SHOW_STAGED, m_session.HoldsRow(row) && m_session.IsStaged(row));
+  AddPaletteMenuItem(menu);
+  AddPalettePreviewMenuItems(menu);
   menu.AppendSeparator();
   AddEditMenuItems(menu);
-  AddPalettePreviewMenuItems(menu);
 }
 
 void CTextureToolDlg::OnShowStaged(wxCommandEvent&) {

@@ -24,7 +24,9 @@ namespace skinloft {
 
 class CFileDialog;
 class CFolderDialog;
+class CPaletteDlg;
 class CPreviewArea;
+struct BuiltControl;
 
 class CTextureToolDlg : public wxDialog {
  public:
@@ -39,6 +41,14 @@ class CTextureToolDlg : public wxDialog {
   const TextureSession& Session() const { return m_session; }
   const TextureTable& Textures() const { return m_session.Textures(); }
   int Current() const { return m_session.Current(); }
+
+  // TextureToolDlgLayout.cpp: the dialog's size at the end of a run, in the
+  // user's settings, and at the start of the next.
+  void RestoreRememberedSize();
+  void RememberSize() const;
+  // TextureToolDlgInspector.cpp: the palette window, none until it is first
+  // opened.
+  CPaletteDlg* PaletteWindow() const { return m_paletteDlg; }
 
  private:
   // Sets the dialog's title back when it goes.
@@ -64,8 +74,8 @@ class CTextureToolDlg : public wxDialog {
   void ShowCurrentRow();
   void ShowNoRow();
   void DrawTexturePreview(int row);
-  // The dialog's items in the preview's menu: the staged view and the
-  // palette's commands.
+  // The dialog's items in the preview's menu: the staged view, the palette
+  // window and the palette's commands.
   void AddPreviewMenuItems(wxMenu& menu);
   // The title as a bar of how far a command that goes row by row has got.
   void ShowProgress(int row);
@@ -184,6 +194,36 @@ class CTextureToolDlg : public wxDialog {
   void OnCancel(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnCharHook(wxKeyEvent& event);
+
+  // TextureToolDlgLayout.cpp: the dialog made larger than its first size,
+  // the controls kept to the edges they lie by.
+  struct AnchoredControl {
+    wxWindow* window;
+    wxRect first;  // at the first size
+    unsigned anchoring;
+  };
+  void AnchorControls(const std::vector<BuiltControl>& built);
+  void LayOutControls();
+  void OnSize(wxSizeEvent& event);
+  std::vector<AnchoredControl> m_anchored;
+  wxSize m_firstClientSize;
+  wxSize m_normalClientSize;  // neither maximised nor minimised
+
+  // TextureToolDlgInspector.cpp: the palette window, which follows the row
+  // and the picture the preview shows.
+  void ConnectPaletteWindow();
+  void ShowPaletteWindow();
+  // The preview shows the row's texture, or the staged picture when there
+  // is one; no row is kNoRow.
+  void SetPaletteSource(int row, std::shared_ptr<StagedPicture> staged);
+  void ShowPaletteOfPreview();
+  void AddPaletteMenuItem(wxMenu& menu);
+  void OnShowPalette(wxCommandEvent& event);
+  static bool IsShowPaletteKey(const wxKeyEvent& event);
+  static constexpr int kNoRow = -1;
+  CPaletteDlg* m_paletteDlg = nullptr;  // a child of the dialog, hidden when closed
+  int m_previewRow = kNoRow;
+  std::shared_ptr<StagedPicture> m_previewStaged;
 
   // TextureToolDlgSystemMenu.cpp: the About item in the window menu on
   // Windows, in the background's menu on GTK.

@@ -40,10 +40,15 @@ bool CTextureToolDlg::MayEnd(int endId) {
   return MayDropUnsaved();
 }
 
+// Ctrl+P opens the palette window (TextureToolDlgInspector.cpp).
 // Enter outside the push buttons ends the dialog as OK, Escape as Cancel,
 // through the dialog's own OK and Cancel commands. Enter on a push button
 // is left to the button, which clicks.
 void CTextureToolDlg::OnCharHook(wxKeyEvent& event) {
+  if (IsShowPaletteKey(event)) {
+    ShowPaletteWindow();
+    return;
+  }
   const int key = event.GetKeyCode();
   const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
   if (enter && event.GetModifiers() == wxMOD_NONE && !dynamic_cast<wxAnyButton*>(FindFocus())) {

@@ -45,6 +45,9 @@ enum MenuCommand : std::int16_t {
   IDM_ZOOM_8X = 153,
   IDM_ZOOM_FIT = 154,
   IDM_SHOW_STAGED = 170,
+  // The palette window, and the zoom in use when no other zoom item is it.
+  IDM_SHOW_PALETTE = 200,
+  IDM_ZOOM_IN_USE = 201,
   // The texture list's context menu.
   IDM_EXPORT_ALL = 163,
   IDM_IMPORT_ALL = 164,
@@ -206,6 +209,18 @@ inline constexpr unsigned IDS_PALETTE_PAST_END = 256;          // %s texture
 inline constexpr unsigned IDS_PALETTE_UNCHANGED = 257;         // %s file, %s texture
 inline constexpr unsigned IDS_PALETTE_STAGED_ALL = 258;        // %s file, %s texture names
 inline constexpr unsigned IDS_PALETTE_UNCHANGED_ALL = 259;     // %s texture names
+
+// The palette window and the preview's zoom in use.
+inline constexpr unsigned IDS_SHOW_PALETTE = 200;
+inline constexpr unsigned IDS_ZOOM_IN_USE = 201;             // %d percent
+inline constexpr unsigned IDS_ZOOM_FIT_FMT = 202;            // %s the zoom in use
+inline constexpr unsigned IDS_PALETTE_TITLE = 203;
+inline constexpr unsigned IDS_PALETTE_TITLE_FMT = 204;       // %s texture name
+inline constexpr unsigned IDS_PALETTE_STAGED_TITLE_FMT = 205;  // %s texture name
+inline constexpr unsigned IDS_SWATCH_TIP_FMT = 206;          // %d index, %s colour, %s pixels
+inline constexpr unsigned IDS_POINTED_PIXEL_FMT = 207;       // %d x, %d y, %d index, %s colour
+inline constexpr unsigned IDS_COLOUR_FMT = 208;              // %s hex, %d red, %d green, %d blue
+inline constexpr unsigned IDS_PALETTE_USED_FMT = 209;        // %d entries
 
 // skinloft-cli's help and version, and the line of a usage error. Option
 // and command names are the program's interface and stay in its code, which

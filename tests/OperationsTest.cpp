@@ -253,6 +253,7 @@ TEST(PreviewRaster, SamplesEveryStepthPixelOfTheVisiblePart) {
     std::vector<Rgb> expected;
     for (int index : c.indices) expected.push_back(PaletteColour(index));
     EXPECT_EQ(raster.pixels, expected);
+    EXPECT_EQ(raster.indices, std::vector<std::uint8_t>(c.indices.begin(), c.indices.end()));
   }
 }
 
@@ -263,6 +264,7 @@ TEST(PreviewRaster, AFileThatEndsEarlyRepeatsTheLastIndexOrUsesEntryZero) {
   const Bytes cut = full.substr(0, 64 + 768 + 6);
   const PreviewRaster lower = Raster(cut, 4, 4, {2, 2, 2, 2});
   for (const Rgb& pixel : lower.pixels) EXPECT_EQ(pixel, PaletteColour(0x15));
+  EXPECT_EQ(lower.indices, std::vector<std::uint8_t>(4, 0x15));
   EXPECT_EQ(Raster(cut, 4, 4, {0, 0, 4, 4}).At(1, 1), PaletteColour(0x15));
   EXPECT_EQ(Raster(cut, 4, 4, {0, 0, 4, 4}).At(0, 1), PaletteColour(0x14));
 
@@ -283,6 +285,7 @@ TEST(PreviewRaster, AFileThatEndsEarlyRepeatsTheLastIndexOrUsesEntryZero) {
     const PreviewRaster palette = Raster(full.substr(0, 64 + 2), 4, 4, {0, 0, 4, 4}, step);
     EXPECT_FALSE(palette.pixels.empty());
     for (const Rgb& pixel : palette.pixels) EXPECT_EQ(pixel, (Rgb{0, 255, 0}));
+    EXPECT_EQ(palette.indices, std::vector<std::uint8_t>(palette.pixels.size(), 0));
   }
   // Nothing of the texture in the file at all.
   for (const Rgb& pixel : Raster(full.substr(0, 20), 4, 4, {0, 0, 4, 4}).pixels) {

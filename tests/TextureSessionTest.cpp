@@ -586,10 +586,12 @@ TEST_F(Session, TheStagedPictureIsWhatSaveWrites) {
 #endif
   const RasterRect all{0, 0, 4, 2};
   std::vector<PreviewRaster> staged;
+  std::vector<PaletteUse> stagedUse;
   for (int row = 0; row < 3; ++row) {
     const auto picture = m_session.StagedPictureOf(row, check);
     ASSERT_NE(picture, nullptr) << row;
     staged.push_back(picture->Read(all));
+    stagedUse.push_back(picture->ReadPaletteUse());
     EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
   }
 #ifndef _WIN32
@@ -601,6 +603,10 @@ TEST_F(Session, TheStagedPictureIsWhatSaveWrites) {
   for (int row = 0; row < 3; ++row) {
     const PreviewRaster saved = m_session.ReadPreview(row, all);
     EXPECT_EQ(staged[static_cast<std::size_t>(row)].pixels, saved.pixels) << row;
+    EXPECT_EQ(staged[static_cast<std::size_t>(row)].indices, saved.indices) << row;
+    const PaletteUse savedUse = m_session.ReadPaletteUse(row);
+    EXPECT_EQ(stagedUse[static_cast<std::size_t>(row)].colours, savedUse.colours) << row;
+    EXPECT_EQ(stagedUse[static_cast<std::size_t>(row)].pixels, savedUse.pixels) << row;
   }
   EXPECT_EQ(m_session.StagedPictureOf(1, check), nullptr);  // saved: no longer staged
 

@@ -158,6 +158,14 @@ PreviewRaster TextureSession::ReadPreview(int row, RasterRect visible, std::int3
   return raster;
 }
 
+PaletteUse TextureSession::ReadPaletteUse(int row) const {
+  const TextureEntry& entry = Row(row);
+  CFile file(m_path, CFile::modeRead);
+  PaletteUse use = skinloft::ReadPaletteUse(file, entry.width, entry.height, entry.dataOffset);
+  file.Close();
+  return use;
+}
+
 std::unique_ptr<StagedPicture> TextureSession::StagedPictureOf(int row, ImageCheck& check) const {
   const TextureEntry& entry = Row(row);
   check = {};

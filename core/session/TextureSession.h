@@ -29,6 +29,7 @@
 #include "session/SaveTransaction.h"
 #include "session/SessionOutcomes.h"
 #include "session/WorkFolder.h"
+#include "texture/PaletteUse.h"
 #include "texture/PreviewRaster.h"
 #include "texture/ReplacementCheck.h"
 #include "texture/Replacement.h"
@@ -101,6 +102,10 @@ class TextureSession {
   // The colours of the visible part of a texture, read from the open file:
   // every step-th pixel of it across and down (ReadPreviewRaster).
   PreviewRaster ReadPreview(int row, RasterRect visible, std::int32_t step = 1) const;
+  // The row's colours and how many of its pixels use each, read from the
+  // open file (ReadPaletteUse); a staged picture gives its own
+  // (StagedPicture::ReadPaletteUse).
+  PaletteUse ReadPaletteUse(int row) const;
 
   // What Save would write into the row's texture, read with the
   // write-back's own rules, for the preview; none when nothing is staged

@@ -21,15 +21,6 @@ RasterRect ClipToTexture(RasterRect visible, std::int32_t width, std::int32_t he
           static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
 }
 
-// The index a pixel gets when its byte lies past the end of the file: the
-// last index byte the file holds, since byte-at-a-time reading keeps the last
-// index that arrived. With no index byte in the file it stays 0.
-unsigned char IndexPastTheEnd(FileReader& reader, std::uint64_t firstPixel) {
-  unsigned char index = 0;
-  if (reader.Length() > firstPixel) reader.ReadAt(static_cast<std::int64_t>(reader.Length() - 1), &index, 1);
-  return index;
-}
-
 // The samples among span pixels: the first, and every step-th after it.
 std::int32_t SampleCount(std::int32_t span, std::int32_t step) { return (span - 1) / step + 1; }
 
@@ -56,6 +47,20 @@ void ReadSampledIndices(FileReader& reader, std::uint64_t offset, std::int32_t c
 
 }  // namespace
 
+Palette ReadPalette(FileReader& reader, std::uint64_t dataOffset) {
+  std::array<unsigned char, kPaletteBytes> bytes{};
+  reader.ReadAt(static_cast<std::int64_t>(dataOffset), bytes.data(), bytes.size());
+  Palette palette;
+  for (std::size_t c = 0; c < palette.size(); ++c) palette[c] = {bytes[3 * c], bytes[3 * c + 1], bytes[3 * c + 2]};
+  return palette;
+}
+
+std::uint8_t IndexPastTheEnd(FileReader& reader, std::uint64_t firstPixel) {
+  unsigned char index = 0;
+  if (reader.Length() > firstPixel) reader.ReadAt(static_cast<std::int64_t>(reader.Length() - 1), &index, 1);
+  return index;
+}
+
 PreviewRaster ReadPreviewRaster(CFile& file, std::int32_t width, std::int32_t height,
                                 std::uint64_t dataOffset, RasterRect visible, std::int32_t step) {
   PreviewRaster raster;
@@ -70,29 +75,28 @@ PreviewRaster ReadPreviewRaster(CFile& file, std::int32_t width, std::int32_t he
   // Only the sampled pixels of the visible part of each sampled row are
   // read, wherever the rows lie.
   FileReader reader(file, FileReader::scattered);
-  std::array<unsigned char, kPaletteBytes> palette{};
-  reader.ReadAt(static_cast<std::int64_t>(dataOffset), palette.data(), palette.size());
+  const Palette palette = ReadPalette(reader, dataOffset);
   const std::uint64_t firstPixel = dataOffset + kPaletteBytes;
   const unsigned char lastIndex = IndexPastTheEnd(reader, firstPixel);
 
   raster.columns = SampleCount(clip.columns, step);
   raster.rows = SampleCount(clip.rows, step);
-  raster.pixels.resize(static_cast<std::size_t>(raster.columns) * static_cast<std::size_t>(raster.rows));
+  const std::size_t samples = static_cast<std::size_t>(raster.columns) * static_cast<std::size_t>(raster.rows);
+  raster.pixels.resize(samples);
+  raster.indices.resize(samples);
   const std::uint64_t rowSpan = static_cast<std::uint64_t>(raster.columns - 1) * static_cast<std::uint64_t>(step) + 1;
   std::vector<unsigned char> piece(static_cast<std::size_t>(std::min<std::uint64_t>(rowSpan, kBlockBytes)));
-  std::vector<unsigned char> indices(static_cast<std::size_t>(raster.columns));
   for (std::int32_t y = 0; y < raster.rows; ++y) {
     const std::uint64_t textureRow = static_cast<std::uint64_t>(clip.top) +
                                      static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(step);
     const std::uint64_t rowStart = firstPixel + textureRow * static_cast<std::uint64_t>(width) +
                                    static_cast<std::uint64_t>(clip.left);
-    ReadSampledIndices(reader, rowStart, raster.columns, step, lastIndex, piece, indices.data());
+    const std::size_t first = static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.columns);
+    unsigned char* indices = &raster.indices[first];
+    ReadSampledIndices(reader, rowStart, raster.columns, step, lastIndex, piece, indices);
 
-    Rgb* out = &raster.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.columns)];
-    for (unsigned char index : indices) {
-      const unsigned char* entry = &palette[3u * index];
-      *out++ = {entry[0], entry[1], entry[2]};
-    }
+    std::transform(indices, indices + raster.columns, &raster.pixels[first],
+                   [&palette](unsigned char index) { return palette[index]; });
   }
   return raster;
 }

@@ -50,6 +50,8 @@ PreviewRaster StagedPicture::Read(RasterRect visible, std::int32_t step) {
   return ReadPreviewRaster(m_record, m_width, m_height, 0, visible, step);
 }
 
+PaletteUse StagedPicture::ReadPaletteUse() { return skinloft::ReadPaletteUse(m_record, m_width, m_height, 0); }
+
 bool StagedPicture::EqualsTextureIn(const std::filesystem::path& zqmPath) {
   CFile zqm(zqmPath, CFile::modeRead);
   FileReader texture(zqm);

@@ -7,8 +7,9 @@
 
 #include "file/File.h"
 #include "format/TextureDirectory.h"
-#include "texture/Replacement.h"
+#include "texture/PaletteUse.h"
 #include "texture/PreviewRaster.h"
+#include "texture/Replacement.h"
 
 namespace skinloft {
 
@@ -26,6 +27,8 @@ class StagedPicture {
 
   // The colours of the visible part, as ReadPreviewRaster reads the ZQM file.
   PreviewRaster Read(RasterRect visible, std::int32_t step = 1);
+  // Its colours and their pixels, as ReadPaletteUse reads the ZQM file.
+  PaletteUse ReadPaletteUse();
 
   // True when the picture is, byte for byte, the texture's palette and
   // pixels in the ZQM file at zqmPath: saving it would change nothing.

@@ -92,8 +92,10 @@ TEST_F(MainDialog, LaysTheControlsOutAsTheTemplateDoes) {
   const wxRect preview = Control(m_dialog, IDC_PREVIEW).GetRect();
   EXPECT_NEAR(static_cast<double>(preview.width) / group.width, 183.0 / 196.0, 0.02);
   EXPECT_NEAR(static_cast<double>(preview.height) / group.height, 150.0 / 224.0, 0.02);
-  EXPECT_FALSE(m_dialog.HasFlag(wxRESIZE_BORDER));
-  EXPECT_FALSE(m_dialog.HasFlag(wxMAXIMIZE_BOX));
+  // This is its first size, and the least: it can be made larger
+  // (WindowSizeTest.cpp).
+  EXPECT_TRUE(m_dialog.HasFlag(wxRESIZE_BORDER));
+  EXPECT_TRUE(m_dialog.HasFlag(wxMAXIMIZE_BOX));
 }
 
 // Enter outside the push buttons ends the dialog as OK, Escape as Cancel.

@@ -53,8 +53,10 @@ class PreviewZoom : public test::Commands {
     wxUIActionSimulator().Text(keys);
     test::Settle();
   }
-  void Wheel(int rotation, int modifiers = wxMOD_NONE) {
+  // At a point of the view; at its top-left unless told.
+  void Wheel(int rotation, int modifiers = wxMOD_NONE, wxPoint at = {}) {
     wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetPosition(at + wxPoint(CPreviewArea::kEdge + 1, CPreviewArea::kEdge + 1));
     wheel.m_wheelRotation = rotation;
     wheel.m_wheelDelta = 120;
     wheel.m_linesPerAction = 3;
@@ -278,6 +280,58 @@ TEST_F(PreviewZoom, ThePreviewTakesTheZoomKeysOnlyOnceClicked) {
     EXPECT_EQ(wxWindow::FindFocus(), &Area());
     Type("+");
     ExpectSixColoursMagnified(2);
+    m_dialog.EndModal(wxID_CANCEL);
+  }, kLongEnough);
+}
+
+// Ctrl + wheel zooms about the pointer: the texture pixel under it stays
+// there. The menu's zoom items are radio items, the zoom in use checked: an
+// item of its own when it is none of the others.
+TEST_F(PreviewZoom, CtrlWheelKeepsThePixelUnderThePointerAndTheMenuChecksTheZoomInUse) {
+  RunModal(m_dialog, [this] {
+    const wxSize view = View();
+    const std::int32_t width = view.x + 203;
+    test::WriteFileBytes(m_dir / "t.zqm", Zqm({{width, view.y + 151, {}, "large"}}));
+    Open(m_dir / "t.zqm");
+    std::vector<wxString> labels;
+    std::vector<bool> checks;
+    static_cast<CPreviewArea&>(Area()).SetOwnerMenuItems([&](wxMenu& menu) {
+      labels.clear();
+      checks.clear();
+      for (const wxMenuItem* item : menu.GetMenuItems()) {
+        EXPECT_EQ(item->GetKind(), wxITEM_RADIO) << item->GetItemLabelText();
+        labels.push_back(item->GetItemLabelText());
+        checks.push_back(item->IsChecked());
+      }
+    });
+    const std::vector<wxString> zoomLabels = {"1:1", wxString::FromUTF8("2\xC3\x97"), wxString::FromUTF8("4\xC3\x97"),
+                                              wxString::FromUTF8("8\xC3\x97"), "Fit"};
+
+    const wxPoint pointer(view.x / 2 + 3, view.y / 3 + 1);
+    test::Settle(100);
+    const wxColour pointed = Shown(pointer.x, pointer.y);
+    ASSERT_EQ(pointed, PatternColour(0, width, pointer.x, pointer.y));
+    for (int notches = 1; notches <= 4; ++notches) {
+      SCOPED_TRACE(std::to_string(notches) + " notches");
+      Wheel(120, wxMOD_CONTROL, pointer);
+      test::Settle(100);
+      EXPECT_EQ(Shown(pointer.x, pointer.y), pointed);
+      // Its square reaches at least a pixel further at each zoom.
+      EXPECT_EQ(Shown(pointer.x + 1, pointer.y), pointed);
+    }
+
+    PickFromContextMenu(0);  // at 16x
+    std::vector<wxString> inUse = zoomLabels;
+    inUse.push_back("1600%");
+    EXPECT_EQ(labels, inUse);
+    EXPECT_EQ(checks, (std::vector<bool>{false, false, false, false, false, true}));
+    Wheel(-120, wxMOD_CONTROL, pointer);
+    PickFromContextMenu(0);
+    EXPECT_EQ(labels, zoomLabels);
+    EXPECT_EQ(checks, (std::vector<bool>{false, false, false, true, false}));
+    Choose(IDM_ZOOM_FIT);
+    PickFromContextMenu(0);
+    EXPECT_EQ(checks, (std::vector<bool>{false, false, false, false, true}));
     m_dialog.EndModal(wxID_CANCEL);
   }, kLongEnough);
 }
