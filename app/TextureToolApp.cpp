@@ -35,19 +35,14 @@ wxEND_EVENT_TABLE()
 
 bool CTextureToolApp::Initialize(int& argc, wxChar** argv) {
   if (!wxApp::Initialize(argc, argv)) return false;
+  // The settings (wxConfig) under the program's name, skinloft: in the
+  // registry on Windows, in the XDG config folder elsewhere.
   wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
   return true;
 }
 
 bool CTextureToolApp::OnInit() {
   if (!wxApp::OnInit()) return false;
-  // The settings (wxConfig) under the program's name: in the registry on
-  // Windows, in the XDG config folder elsewhere.
-  SetAppName("skinloft");
-  SetAppDisplayName("Skinloft");
-#ifndef __WXMSW__
-  wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
-#endif
   CTextureToolDlg dialog;
   SetTopWindow(&dialog);
   dialog.RestoreRememberedSize();
