@@ -28,7 +28,7 @@ wxBEGIN_EVENT_TABLE(CPreviewArea, wxWindow)
   EVT_MENU_RANGE(IDM_ZOOM_ACTUAL, IDM_ZOOM_FIT, CPreviewArea::OnZoomItem)
   EVT_LEAVE_WINDOW(CPreviewArea::OnLeaveWindow)
   EVT_SIZE(CPreviewArea::OnSize)
-  EVT_TIMER(wxID_ANY, CPreviewArea::OnZoomNoteTimer)
+  EVT_TIMER(wxID_ANY, CPreviewArea::OnNoteTimer)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -133,7 +133,7 @@ std::pair<int, int> ThumbSpan(std::int64_t offset, int view, std::int64_t pictur
 
 CPreviewArea::CPreviewArea(wxWindow* parent, wxWindowID id, const wxPoint& position,
                            const wxSize& size)
-    : wxWindow(parent, id, position, size, wxBORDER_NONE), m_zoomNoteTimer(this) {
+    : wxWindow(parent, id, position, size, wxBORDER_NONE), m_noteTimer(this) {
   SetBackgroundColour(parent->GetBackgroundColour());
 }
 
@@ -260,14 +260,16 @@ wxString CPreviewArea::ZoomText() const {
 
 // Shown anew at each zoom command, even one that changes nothing: the user
 // sees that the command arrived, and where the zoom stands.
-void CPreviewArea::ShowZoomNote() {
-  m_zoomNote = ZoomText();
-  m_zoomNoteTimer.StartOnce(kZoomNoteMs);
+void CPreviewArea::ShowZoomNote() { ShowNote(ZoomText()); }
+
+void CPreviewArea::ShowNote(const wxString& text) {
+  m_note = text;
+  m_noteTimer.StartOnce(kNoteMs);
   Refresh();
 }
 
-void CPreviewArea::OnZoomNoteTimer(wxTimerEvent&) {
-  m_zoomNote.clear();
+void CPreviewArea::OnNoteTimer(wxTimerEvent&) {
+  m_note.clear();
   Refresh();
 }
 
@@ -370,7 +372,7 @@ void CPreviewArea::OnPaint(wxPaintEvent&) {
   }
   DrawSunkenEdge(dc, size);
   DrawPositionThumbs(dc, size);
-  DrawZoomNote(dc);
+  DrawNote(dc);
 }
 
 // In the edge itself, so that no pixel of the texture is covered: along the
@@ -392,19 +394,19 @@ void CPreviewArea::DrawPositionThumbs(wxDC& dc, wxSize size) const {
 }
 
 // Over the middle of the view's top, as a tip is drawn.
-void CPreviewArea::DrawZoomNote(wxDC& dc) const {
-  if (m_zoomNote.empty()) return;
+void CPreviewArea::DrawNote(wxDC& dc) const {
+  if (m_note.empty()) return;
   constexpr int kPadding = 4;
   constexpr int kFromTop = 6;
   dc.SetFont(GetFont());
-  const wxSize text = dc.GetTextExtent(m_zoomNote);
+  const wxSize text = dc.GetTextExtent(m_note);
   const wxRect box((GetClientSize().x - text.x) / 2 - kPadding, kEdge + kFromTop, text.x + 2 * kPadding,
                    text.y + 2 * kPadding);
   dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT)));
   dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK)));
   dc.DrawRectangle(box);
   dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
-  dc.DrawText(m_zoomNote, box.x + kPadding, box.y + kPadding);
+  dc.DrawText(m_note, box.x + kPadding, box.y + kPadding);
 }
 
 void CPreviewArea::OnLeftDown(wxMouseEvent& event) {

@@ -87,8 +87,10 @@ class CPreviewArea : public wxWindow {
   // theirs, in every texture shown, until it is called with none.
   void SetHighlight(std::optional<std::uint8_t> index);
 
-  // How long the zoom in use shows after a zoom command.
-  static constexpr int kZoomNoteMs = 1000;
+  // Shows text over the top of the view for a moment, as the zoom in use
+  // shows after a zoom command.
+  void ShowNote(const wxString& text);
+  static constexpr int kNoteMs = 1000;
 
  private:
   // Each texture pixel covers magnify x magnify screen pixels, or each
@@ -126,7 +128,7 @@ class CPreviewArea : public wxWindow {
   void ReportPointerAt(wxPoint position);
   void ReportPointer();
   void DrawPositionThumbs(wxDC& dc, wxSize size) const;
-  void DrawZoomNote(wxDC& dc) const;
+  void DrawNote(wxDC& dc) const;
 
   void OnPaint(wxPaintEvent& event);
   void OnLeftDown(wxMouseEvent& event);
@@ -139,7 +141,7 @@ class CPreviewArea : public wxWindow {
   void OnZoomItem(wxCommandEvent& event);
   void OnLeaveWindow(wxMouseEvent& event);
   void OnSize(wxSizeEvent& event);
-  void OnZoomNoteTimer(wxTimerEvent& event);
+  void OnNoteTimer(wxTimerEvent& event);
 
   std::int32_t m_width = 0;
   std::int32_t m_height = 0;
@@ -159,8 +161,8 @@ class CPreviewArea : public wxWindow {
   MenuItems m_ownerMenuItems;
   PointerReport m_pointerReport;
   std::optional<PointedTexel> m_pointed;  // as last reported
-  wxString m_zoomNote;  // shown over the view while the timer runs
-  wxTimer m_zoomNoteTimer;
+  wxString m_note;  // shown over the view while the timer runs
+  wxTimer m_noteTimer;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -44,6 +44,7 @@ wxBEGIN_EVENT_TABLE(CTextureToolDlg, wxDialog)
   EVT_MENU(IDM_REVERT_TO_ORIGINAL, CTextureToolDlg::OnRevertToOriginal)
   EVT_MENU(IDM_CLEAR_ALL_STAGING, CTextureToolDlg::OnClearAllStaging)
   EVT_MENU(IDM_SHOW_STAGED, CTextureToolDlg::OnShowStaged)
+  EVT_MENU(IDM_COMPARE, CTextureToolDlg::OnCompare)
   EVT_MENU(IDM_EDIT_IN_EDITOR, CTextureToolDlg::OnEditInEditor)
   EVT_MENU(IDM_CHOOSE_EDITOR, CTextureToolDlg::OnChooseEditor)
   EVT_FSWATCHER(wxID_ANY, CTextureToolDlg::OnEditFolderChanged)
@@ -284,7 +285,10 @@ void CTextureToolDlg::AddPreviewMenuItems(wxMenu& menu) {
   menu.AppendSeparator();
   menu.AppendCheckItem(IDM_SHOW_STAGED, LoadText(IDS_SHOW_STAGED));
   menu.Check(IDM_SHOW_STAGED, m_showStaged);
-  menu.Enable(IDM_SHOW_STAGED, m_session.HoldsRow(row) && m_session.IsStaged(row));
+  const bool staged = m_session.HoldsRow(row) && m_session.IsStaged(row);
+  menu.Enable(IDM_SHOW_STAGED, staged);
+  menu.Append(IDM_COMPARE, LoadText(IDS_COMPARE));
+  menu.Enable(IDM_COMPARE, staged);
   AddPaletteMenuItem(menu);
   AddPalettePreviewMenuItems(menu);
   menu.AppendSeparator();
@@ -294,6 +298,16 @@ void CTextureToolDlg::AddPreviewMenuItems(wxMenu& menu) {
 void CTextureToolDlg::OnShowStaged(wxCommandEvent&) {
   m_showStaged = !m_showStaged;
   if (m_session.HoldsRow(m_session.Current())) DrawTexturePreview(m_session.Current());
+}
+
+// The staged view turned over, with a note over the preview of which
+// picture it shows: before and after at one click.
+void CTextureToolDlg::OnCompare(wxCommandEvent&) {
+  const int row = m_session.Current();
+  if (!m_session.HoldsRow(row) || !m_session.IsStaged(row)) return;
+  m_showStaged = !m_showStaged;
+  DrawTexturePreview(row);
+  m_previewArea->ShowNote(LoadText(m_showStaged ? IDS_SHOWING_STAGED : IDS_SHOWING_FILE));
 }
 
 bool CTextureToolDlg::RefuseUnlessCurrentRowIsOpen() {

@@ -117,6 +117,7 @@ class CTextureToolDlg : public wxDialog {
   void OnSave(wxCommandEvent& event);
   void OnExport(wxCommandEvent& event);
   void OnShowStaged(wxCommandEvent& event);
+  void OnCompare(wxCommandEvent& event);
   void OnAbout(wxCommandEvent& event);
 
   // TextureToolDlgBatch.cpp: Export all and Import all from a folder,

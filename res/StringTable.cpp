@@ -238,6 +238,9 @@ constexpr StringResource kStringTable[] = {
      "in the preview's menu."},
     {IDS_EDIT_REFUSED_MARK, "%s  (edit refused)"},
     {IDS_EDIT_REFUSED_MENU, "Last edit refused: %s"},
+    {IDS_COMPARE, "Compare with the file"},
+    {IDS_SHOWING_FILE, "In the file"},
+    {IDS_SHOWING_STAGED, "What Save will write"},
     {IDS_CLI_PROGRAM_HELP,
      "usage: %s COMMAND ARGUMENTS...\n"
      "       %s COMMAND --help\n"

@@ -62,6 +62,7 @@ enum MenuCommand : std::int16_t {
   IDM_EDIT_IN_EDITOR = 260,
   IDM_CHOOSE_EDITOR = 261,
   IDM_EDIT_REFUSED = 266,  // not a command: the reason, shown disabled
+  IDM_COMPARE = 267,
 };
 // The help command, which F1 sends. It never travels as a Windows menu
 // command: the program hands it to the application object itself.
@@ -186,6 +187,10 @@ inline constexpr unsigned IDS_CHOOSE_EDITOR_CAPTION = 263;
 inline constexpr unsigned IDS_EDITOR_NOT_STARTED = 264;  // %s file
 inline constexpr unsigned IDS_EDIT_REFUSED_MARK = 265;   // %s the row's line
 inline constexpr unsigned IDS_EDIT_REFUSED_MENU = 266;   // %s why
+// Before and after: the file's texture against what Save will write.
+inline constexpr unsigned IDS_COMPARE = 267;
+inline constexpr unsigned IDS_SHOWING_FILE = 268;
+inline constexpr unsigned IDS_SHOWING_STAGED = 269;
 
 // Palettes: the menu items, the file dialogs' filters, what refuses a
 // palette file or a palette's export, and what importing one did.

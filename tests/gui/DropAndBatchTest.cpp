@@ -150,6 +150,31 @@ TEST_F(Commands, TheStagedViewShowsWhatSaveWillWrite) {
   });
 }
 
+// Compare turns the staged view over, to what the file holds and back; a
+// row with nothing staged has nothing to compare.
+TEST_F(Commands, CompareSwitchesBetweenTheFileAndWhatSaveWillWrite) {
+  RunModal(m_dialog, [this] {
+    test::WriteFileBytes(m_dir / "t.zqm", Zqm(Textures(2)));
+    Open(m_dir / "t.zqm");
+    const wxColour inFile = PreviewPixel(1, 1);
+    Import(WriteEditBitmap());
+
+    MenuCommand(IDM_COMPARE);
+    const wxColour staged = PreviewPixel(1, 1);
+    EXPECT_NE(staged, inFile);
+    MenuCommand(IDM_COMPARE);
+    EXPECT_EQ(PreviewPixel(1, 1), inFile);
+    MenuCommand(IDM_COMPARE);
+    EXPECT_EQ(PreviewPixel(1, 1), staged);
+
+    Select(1);
+    const wxColour other = PreviewPixel(1, 1);
+    MenuCommand(IDM_COMPARE);
+    EXPECT_EQ(PreviewPixel(1, 1), other);
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
 // Clear all staging asks first, with how many textures it clears, and
 // then the list's marks, the replacement box and the staged view go back
 // to the file's textures.
