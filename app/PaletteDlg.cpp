@@ -167,10 +167,13 @@ CPaletteDlg::CPaletteDlg(wxWindow* owner, Highlight onHighlight)
   m_grid = new CSwatchGrid(this, [this](std::uint8_t index) { OnSwatchClick(index); });
   m_usedLabel = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(kGridSide, -1),
                                  wxST_NO_AUTORESIZE);
+  // Two lines, the place and index above the colour, so that the widest
+  // readout fits under the grid.
   m_pointedLabel = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(kGridSide, -1),
-                                    wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
-  // Room for a line of text before there is one.
-  for (wxStaticText* label : {m_usedLabel, m_pointedLabel}) label->SetMinSize(wxSize(kGridSide, GetCharHeight()));
+                                    wxST_NO_AUTORESIZE);
+  // Room for the lines of text before there are any.
+  m_usedLabel->SetMinSize(wxSize(kGridSide, GetCharHeight()));
+  m_pointedLabel->SetMinSize(wxSize(kGridSide, 2 * GetCharHeight()));
   auto* column = new wxBoxSizer(wxVERTICAL);
   constexpr int kBorder = 6;
   column->Add(m_grid, 0, wxALL, kBorder);

@@ -26,9 +26,11 @@ void CTextureToolDlg::ShowPaletteWindow() {
     m_paletteDlg = new CPaletteDlg(this, [this](std::optional<std::uint8_t> index) {
       m_previewArea->SetHighlight(index);
     });
-    m_paletteDlg->PlaceBeside(*this);
   }
   const bool wasShown = m_paletteDlg->IsShown();
+  // Beside the dialog as it is now: it may have been moved or made larger
+  // since the window was last shown.
+  if (!wasShown) m_paletteDlg->PlaceBeside(*this);
   m_paletteDlg->Show();
   m_paletteDlg->Raise();
   if (!wasShown) ShowPaletteOfPreview();

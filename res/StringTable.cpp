@@ -175,7 +175,7 @@ constexpr StringResource kStringTable[] = {
     {IDS_PALETTE_TITLE_FMT, "Palette: %s"},
     {IDS_PALETTE_STAGED_TITLE_FMT, "Palette: %s (staged replacement)"},
     {IDS_SWATCH_TIP_FMT, "Index %d: %s\nPixels: %s"},
-    {IDS_POINTED_PIXEL_FMT, "x %d, y %d: index %d, %s"},
+    {IDS_POINTED_PIXEL_FMT, "x %d, y %d: index %d\n%s"},
     {IDS_COLOUR_FMT, "%s (%d, %d, %d)"},
     {IDS_PALETTE_USED_FMT, "%d of 256 colours used"},
     {IDS_REVERT_TO_ORIGINAL, "Revert to original"},

@@ -64,9 +64,9 @@ TEST_F(PaletteWindow, ReadsOutThePixelUnderThePointerAndHighlightsTheColourClick
 
     // Entry 5 of the usual palette: (5, 255 - 5, 5 ^ 0x5A).
     MoveTo(OnScreen(2, 1));
-    EXPECT_EQ(Palette().PointedText(), "x 2, y 1: index 5, #05FA5F (5, 250, 95)");
+    EXPECT_EQ(Palette().PointedText(), "x 2, y 1: index 5\n#05FA5F (5, 250, 95)");
     MoveTo(OnScreen(0, 1));
-    EXPECT_EQ(Palette().PointedText(), "x 0, y 1: index 3, #03FC59 (3, 252, 89)");
+    EXPECT_EQ(Palette().PointedText(), "x 0, y 1: index 3\n#03FC59 (3, 252, 89)");
     MoveTo(OnScreen(3, 1));  // beside the texture, inside the preview
     EXPECT_EQ(Palette().PointedText(), "");
     MoveTo(OnScreen(1, 0));
