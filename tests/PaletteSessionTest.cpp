@@ -175,6 +175,20 @@ TEST_F(SessionPalette, ATexturePastTheEndTakesNoPaletteAndKeepsNoneFromTheOthers
   EXPECT_EQ(batch.refused[0].row, 2);
 }
 
+// Cut short by another program after it was opened: the row that now runs
+// past the end is refused, and no staging is made from what is missing.
+TEST_F(SessionPalette, AFileCutShortSinceItWasOpenedIsRefusedAPalette) {
+  const auto gpl = File("p.gpl", "GIMP Palette\n1 2 3\n");
+  test::WriteFileBytes(zqm, before.substr(0, before.size() - 10));
+  const PaletteStaging staging = m_session.StagePalette(2, gpl);
+  EXPECT_EQ(staging.kind, PaletteStaging::refused);
+  EXPECT_EQ(staging.fit, BitmapFit::texturePastEnd);
+  EXPECT_FALSE(m_session.IsStaged(2));
+  const BatchPaletteStaging batch = m_session.StagePaletteForAll(gpl);
+  ASSERT_EQ(batch.refused.size(), 1u);
+  EXPECT_EQ(batch.refused[0].row, 2);
+}
+
 TEST_F(SessionPalette, AFileThatMayOnlyBeReadExportsItsPalettesAndTakesNone) {
   using std::filesystem::perms;
   std::filesystem::permissions(m_dir.path(), perms::all);

@@ -11,7 +11,7 @@ namespace skinloft {
 namespace {
 
 constexpr char kPathNoteName[] = "zqm-file.txt";
-constexpr char kPartSuffix[] = ".part";
+constexpr char kTemporarySuffix[] = ".part";
 
 std::string Hex(std::uint64_t value) {
   char text[17];
@@ -30,9 +30,10 @@ bool Exists(const std::filesystem::path& path) {
 template <typename WriteBody>
 void WriteInPlace(const std::filesystem::path& path, WriteBody writeBody) {
   std::filesystem::path part = path;
-  part += kPartSuffix;
+  part += kTemporarySuffix;
   {
-    CFile file(part, CFile::modeCreate | CFile::modeWrite);
+    // A link planted under the temporary name is not followed out of the store.
+    CFile file(part, CFile::modeCreate | CFile::modeWrite | CFile::modeNoFollow);
     writeBody(file);
     file.Flush();
     file.Close();
@@ -63,8 +64,10 @@ std::filesystem::path OriginalStore::FolderOf(const CFileStatus& identity) const
 
 std::filesystem::path OriginalStore::OriginalOf(const CFileStatus& identity, const TextureEntry& entry) const {
   if (m_base.empty()) return {};
+  // A texture too large for a BMP's size fields is kept as a PNG.
+  const char* extension = FitsExportFormat(entry, ExportFormat::bmp) ? ".bmp" : ".png";
   return FolderOf(identity) / (std::to_string(entry.dataOffset) + "-" + std::to_string(entry.width) + "x" +
-                               std::to_string(entry.height) + ".bmp");
+                               std::to_string(entry.height) + extension);
 }
 
 bool OriginalStore::Holds(const CFileStatus& identity, const TextureEntry& entry) const {
@@ -88,9 +91,16 @@ void OriginalStore::Keep(CFile& zqm, std::span<const TextureEntry> entries) cons
   if (missing.empty()) return;
 
   const std::filesystem::path folder = FolderOf(identity);
-  const bool newFolder = !Exists(folder);
+  // The folders made now, from the outermost: each one's name is made
+  // durable in the folder above it.
+  std::vector<std::filesystem::path> made;
+  for (std::filesystem::path missingFolder = folder; !missingFolder.empty() && !Exists(missingFolder);
+       missingFolder = missingFolder.parent_path()) {
+    made.insert(made.begin(), missingFolder);
+    if (missingFolder == missingFolder.parent_path()) break;
+  }
   CreateFolders(folder);
-  if (newFolder) FlushFolderOf(folder);  // the folder's own name, in the folder above
+  for (const std::filesystem::path& madeFolder : made) FlushFolderOf(madeFolder);
   const std::filesystem::path note = NoteOf(identity);
   const std::string noteText = PathNote(zqm.GetFilePath());
   if (!NoteSays(note, noteText)) {
@@ -101,7 +111,13 @@ void OriginalStore::Keep(CFile& zqm, std::span<const TextureEntry> entries) cons
     // Two rows of one texture (a directory whose rows share their data)
     // keep one original.
     if (Exists(original)) continue;
-    WriteInPlace(original, [&](CFile& file) { ExportTextureBitmap(zqm, *entry, file); });
+    WriteInPlace(original, [&](CFile& file) {
+      if (ExportFormatFor(original) == ExportFormat::png) {
+        ExportTexturePng(zqm, *entry, file);
+      } else {
+        ExportTextureBitmap(zqm, *entry, file);
+      }
+    });
   }
   FlushFolderOf(note);
 }

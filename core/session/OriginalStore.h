@@ -16,7 +16,9 @@
 //                                data offset (decimal) and size: its palette
 //                                and pixels as an 8-bit BMP exactly as Export
 //                                writes it, which stages as any image does
-//                                and any image viewer opens
+//                                and any image viewer opens (.png, as Export
+//                                writes a PNG, for a texture too large for a
+//                                BMP's size fields)
 //
 // Each file is written under a temporary name (NAME.part), flushed and
 // renamed into place, and the folder is flushed once the new names are in
@@ -52,7 +54,7 @@ class OriginalStore {
   // from zqm (open for reading; its identity and path are the file
   // object's) as Export reads it, and makes it durable with its folder
   // before it returns. The entries must lie wholly inside the file and
-  // have a size a BMP describes. Raises CFileException when the store
+  // have a size a PNG describes. Raises CFileException when the store
   // cannot be written; an original already in place stays as it is.
   void Keep(CFile& zqm, std::span<const TextureEntry> entries) const;
 

@@ -127,7 +127,7 @@ std::optional<SaveOutcome> SaveTransaction::Check(ChangedFile changed, const CFi
 }
 
 // Read from the file as it was checked: the rows lie wholly inside it, and
-// their images, which fit them, give them a size a BMP describes.
+// their images, which fit them, give them a size a BMP or a PNG describes.
 void SaveTransaction::KeepOriginals() { OriginalStore(m_originals).Keep(m_zqm, m_entries); }
 
 std::optional<SaveOutcome> SaveTransaction::Begin(Protection protection) {

@@ -149,7 +149,11 @@ PaletteStaging TextureSession::StageWithPalette(int row, const PaletteColours& p
                    BitmapFit::wrongSize);
   }
   CFile zqm(m_path, CFile::modeRead);
-  if (!LiesWithinFile(entry, zqm.GetLength())) return *RefusePaletteFor(row);
+  // Cut short since it was opened: the palette is no longer there to keep
+  // the pixels' company.
+  if (!LiesWithinFile(entry, zqm.GetLength())) {
+    return Refused(FormatResourceString(IDS_PALETTE_PAST_END, {NameAsUtf8(entry.name)}), BitmapFit::texturePastEnd);
+  }
   FileReader reader(zqm);
   if (ReadTexturePalette(reader, entry) == palette) {
     // The user's word for the row is "this palette": a staging of another
