@@ -7,6 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/fswatcher.h>
 #include <wx/iconbndl.h>
+#include <wx/modalhook.h>
 #include <wx/timer.h>
 
 #include <memory>
@@ -46,7 +47,7 @@ class CTextureToolDlg : public wxDialog {
   // user's settings, and at the start of the next.
   void RestoreRememberedSize();
   void RememberSize() const;
-  // TextureToolDlgInspector.cpp: the palette window, none until it is first
+  // TextureToolDlgPaletteWindow.cpp: the palette window, none until it is first
   // opened.
   CPaletteDlg* PaletteWindow() const { return m_paletteDlg; }
 
@@ -210,7 +211,7 @@ class CTextureToolDlg : public wxDialog {
   wxSize m_firstClientSize;
   wxSize m_normalClientSize;  // neither maximised nor minimised
 
-  // TextureToolDlgInspector.cpp: the palette window, which follows the row
+  // TextureToolDlgPaletteWindow.cpp: the palette window, which follows the row
   // and the picture the preview shows.
   void ConnectPaletteWindow();
   void ShowPaletteWindow();
@@ -235,6 +236,29 @@ class CTextureToolDlg : public wxDialog {
   WXLRESULT MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam) override;
 #endif
 
+  // Counts the modal dialogs open over this one (questions, file and
+  // folder dialogs, message boxes), during which the edit loop stages
+  // nothing: what a question counted or offered stays so until it is
+  // answered.
+  class ModalCount : public wxModalDialogHook {
+   public:
+    explicit ModalCount(const wxDialog& owner) : m_owner(owner) { Register(); }
+    bool AnyOpen() const { return m_open > 0; }
+
+   protected:
+    int Enter(wxDialog* dialog) override {
+      if (dialog != &m_owner) ++m_open;
+      return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override {
+      if (dialog != &m_owner && m_open > 0) --m_open;
+    }
+
+   private:
+    const wxDialog& m_owner;
+    int m_open = 0;
+  };
+
   wxIconBundle m_hIcon;
   wxStaticBox* m_selectedGroup = nullptr;
   TextureSession m_session;  // the open file, its table, the current row, the staging
@@ -256,6 +280,7 @@ class CTextureToolDlg : public wxDialog {
   wxTimer m_editLookTimer{this, kEditLookTimerId};  // looks at the edited files until they settle
   bool m_editPolling = false;     // no watch: the timer looks on and on
   bool m_lookingAtEdits = false;  // a look runs (it may ask about colours)
+  ModalCount m_modalsOpen{*this};
 
   wxDECLARE_EVENT_TABLE();
 };

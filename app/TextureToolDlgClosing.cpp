@@ -40,7 +40,7 @@ bool CTextureToolDlg::MayEnd(int endId) {
   return MayDropUnsaved();
 }
 
-// Ctrl+P opens the palette window (TextureToolDlgInspector.cpp).
+// Ctrl+P opens the palette window (TextureToolDlgPaletteWindow.cpp).
 // Enter outside the push buttons ends the dialog as OK, Escape as Cancel,
 // through the dialog's own OK and Cancel commands. Enter on a push button
 // is left to the button, which clicks.

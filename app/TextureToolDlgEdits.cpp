@@ -105,11 +105,23 @@ void CTextureToolDlg::OnEditFolderChanged(wxFileSystemWatcherEvent&) {
 }
 
 void CTextureToolDlg::OnEditLookTimer(wxTimerEvent&) {
-  // Not while a Save or a question runs: the staging must not change under
-  // them. The next tick looks again.
-  if (m_saving || m_lookingAtEdits) return;
-  m_lookingAtEdits = true;
+  // Not while a Save runs, nor while a question or a file dialog is open:
+  // the staging must not change under them. The timer ticks on and looks
+  // again.
+  if (m_saving || m_lookingAtEdits || m_modalsOpen.AnyOpen()) return;
   m_editLookTimer.Stop();
+  // Ended however the look ends, a failure included (the app reports it):
+  // the loop goes on.
+  struct LookScope {
+    CTextureToolDlg& dialog;
+    explicit LookScope(CTextureToolDlg& owner) : dialog(owner) { dialog.m_lookingAtEdits = true; }
+    ~LookScope() {
+      dialog.m_lookingAtEdits = false;
+      if (dialog.m_editPolling || dialog.m_session.EditsSettling()) {
+        dialog.m_editLookTimer.Start(kEditLookMilliseconds);
+      }
+    }
+  } scope(*this);
   const std::vector<EditedFileChange> changes = m_session.LookAtEditedFiles([this](const ConversionAsked& asked) {
     const wxString name = wxFileName(FromPath(asked.image)).GetFullName();
     return AskConversion(name, asked.facts) ? std::optional<Conversion>(m_lastConversion) : std::nullopt;
@@ -118,8 +130,6 @@ void CTextureToolDlg::OnEditLookTimer(wxTimerEvent&) {
     ShowStaging(change.row);
     if (change.row == m_session.Current()) RedrawStagedView();
   }
-  m_lookingAtEdits = false;
-  if (m_editPolling || m_session.EditsSettling()) m_editLookTimer.Start(kEditLookMilliseconds);
 }
 
 void CTextureToolDlg::ShowEditRefusalTip(wxMouseEvent& event) {

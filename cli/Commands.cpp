@@ -53,7 +53,7 @@ unsigned ForCount(std::size_t count, unsigned one, unsigned many) { return count
 // for it in its work folder.
 struct EndStaging {
   void operator()(TextureSession* session) const {
-    for (int row = 0; row < session->Textures().count; ++row) session->ClearStaging(row);
+    session->ClearAllStaging();
     delete session;
   }
 };
@@ -437,9 +437,7 @@ void StageAllOriginals(TextureSession& session) {
     const RevertOutcome outcome = session.RevertToOriginal(row);
     if (outcome.kind == RevertOutcome::refused) refusals.push_back(OriginalRefusal(session, row, outcome.check));
   }
-  if (refusals.empty()) return;
-  for (std::size_t k = 0; k + 1 < refusals.size(); ++k) std::cerr << kProgram << ": " << refusals[k] << '\n';
-  throw Refusal(refusals.back() + '\n' + LoadResourceString(IDS_CLI_NOTHING_WRITTEN));
+  RefuseAll(refusals);
 }
 
 int RunRevert(Arguments given) {

@@ -157,7 +157,7 @@ TEST_F(EditLoop, ASaveThatGivesTheTextureBackEndsItsStaging) {
   EXPECT_FALSE(m_session.IsStaged(0));
 }
 
-TEST_F(EditLoop, AnEditedFileIsNotOverwrittenAndOnlyStagedFilesOutliveTheirZqmFile) {
+TEST_F(EditLoop, AnEditedFileIsNotOverwrittenAndOnlyTheUsersWorkOutlivesItsZqmFile) {
   const EditOut first = m_session.SendOutForEditing(0);
   const EditOut second = m_session.SendOutForEditing(1);
   ASSERT_EQ(second.kind, EditOut::out);
@@ -168,15 +168,38 @@ TEST_F(EditLoop, AnEditedFileIsNotOverwrittenAndOnlyStagedFilesOutliveTheirZqmFi
   EXPECT_EQ(ReadFileBytes(first.file), IndexedPng("ABCDEFGH"));
 
   // Opening another file ends these: the staged copy of the edit not saved
-  // stays, the rest goes.
+  // stays, and so does a later save of the editor not yet looked at; the
+  // untouched copy goes.
   const std::filesystem::path staged = m_session.Staged(0)->image;
+  EditorSaves(first.file, IndexedPng("HGFEDCBA"));
   const std::filesystem::path other = m_dir / "other.zqm";
   ZqmBuilder(kTwo).WriteTo(other);
   m_session.Open(other);
   EXPECT_TRUE(std::filesystem::exists(staged));
-  EXPECT_FALSE(std::filesystem::exists(first.file));
+  EXPECT_EQ(ReadFileBytes(first.file), IndexedPng("HGFEDCBA"));
   EXPECT_FALSE(std::filesystem::exists(second.file));
   EXPECT_FALSE(m_session.IsOutForEditing(0));
+}
+
+// Two instances on one ZQM file share its work folder: each writes and
+// removes only files of its own, so the other's staged edit survives.
+TEST_F(EditLoop, AnotherInstanceOnTheSameFileLeavesThisOnesEditsAlone) {
+  const EditOut mine = m_session.SendOutForEditing(0);
+  EditorSaves(mine.file, IndexedPng("ABCDEFGH"));
+  ASSERT_EQ(LookUntilHandled().size(), 1u);
+  {
+    TextureSession other(m_session.Folders());
+    other.Open(m_zqm);
+    const EditOut theirs = other.SendOutForEditing(0);
+    ASSERT_EQ(theirs.kind, EditOut::out);
+    EXPECT_NE(theirs.file, mine.file);
+    EXPECT_EQ(theirs.file.parent_path(), mine.file.parent_path());
+  }
+  EXPECT_EQ(ReadFileBytes(mine.file), IndexedPng("ABCDEFGH"));
+  ASSERT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
+  Bytes after = m_before;
+  after.replace(ZqmBuilder(kTwo).DataOffset(0) + 768, 8, "ABCDEFGH");
+  EXPECT_EQ(ReadFileBytes(m_zqm), after);
 }
 
 TEST_F(EditLoop, NothingGoesOutForATextureExportRefuses) {

@@ -37,8 +37,8 @@ TextureSession::TextureSession(ProgramFolders folders)
 TextureSession::~TextureSession() { EndWorkFiles(); }
 
 void TextureSession::EndWorkFiles() noexcept {
+  m_work.End([this](const std::filesystem::path& path) { return IsStagedImage(path) || IsUnsavedEdit(path); });
   m_edits.clear();
-  m_work.End([this](const std::filesystem::path& path) { return IsStagedImage(path); });
 }
 
 OpenOutcome TextureSession::Open(const std::filesystem::path& path) {

@@ -313,8 +313,12 @@ class TextureSession {
   [[noreturn]] void RaiseSaveFailure(const SaveResult::Failure& failure) const;
 
   // Removes the files the session made for the open ZQM file, but those
-  // staged for a row: an edit not saved is the user's work.
+  // staged for a row and the editor's saves that were not staged (not yet
+  // settled, or refused): an edit not saved is the user's work.
   void EndWorkFiles() noexcept;
+  // Whether path is a file out for editing that the editor has saved since
+  // it was last handled, or whose last save was refused.
+  bool IsUnsavedEdit(const std::filesystem::path& path) const;
 
   // A file out for editing: its state when it was written or last
   // handled, its state at the last look, the conversion answered for it,

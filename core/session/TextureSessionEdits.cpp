@@ -36,15 +36,32 @@ EditOut TextureSession::SendOutForEditing(int row) {
       return {EditOut::out, ExportRefusal::none, out->second.file};
     }
   }
-  const std::filesystem::path file = m_work.File(ExportFileName(row, entry.name, ExportFormat::png));
+  // Refused before a name is claimed, so that no empty file is left.
+  if (const ExportRefusal early = CheckExportable(row, ExportFormat::png); early != ExportRefusal::none) {
+    return {EditOut::refused, early, {}};
+  }
+  // A row out and not edited since gets a fresh copy in its own file.
+  const bool wasOut = out != m_edits.end();
+  const std::string stem = ExportFileName(row, entry.name, "");
+  const std::filesystem::path file = wasOut ? out->second.file : m_work.File(stem, ".png");
   const ExportRefusal refusal = Export(row, file, ExportFormat::png, CFile::modeNoFollow);
   if (refusal != ExportRefusal::none) return {EditOut::refused, refusal, {}};
   const std::optional<CFileStatus> written = StateOf(file);
-  const std::string stem = PathText(file.stem());
-  const std::array<std::filesystem::path, 2> snapshots{m_work.File(stem + ".staged-1.png"),
-                                                       m_work.File(stem + ".staged-2.png")};
+  const std::array<std::filesystem::path, 2> snapshots =
+      wasOut ? out->second.snapshots
+             : std::array<std::filesystem::path, 2>{m_work.File(stem + ".staged", ".png"),
+                                                    m_work.File(stem + ".staged", ".png")};
   m_edits[row] = EditedFile{file, written.value_or(CFileStatus{}), std::nullopt, std::nullopt, {}, snapshots, false};
   return {EditOut::out, ExportRefusal::none, file};
+}
+
+bool TextureSession::IsUnsavedEdit(const std::filesystem::path& path) const {
+  for (const auto& [row, edit] : m_edits) {
+    if (edit.file != path) continue;
+    const std::optional<CFileStatus> now = StateOf(edit.file);
+    return now && (*now != edit.handled || !edit.refusal.empty());
+  }
+  return false;
 }
 
 std::filesystem::path TextureSession::FileOutForEditing(int row) const {

@@ -179,17 +179,10 @@ PaletteStaging TextureSession::StageWithPalette(int row, const PaletteColours& p
 }
 
 std::filesystem::path TextureSession::PaletteImagePath(int row) {
-  // The folder holds finitely many files: one of these names is free.
-  for (int k = 1;; ++k) {
-    std::string file = ExportFileName(row, Row(row).name, "");
-    file += ".palette";
-    if (k > 1) file += '-' + std::to_string(k);
-    file += ".bmp";
-    const std::filesystem::path path = m_work.Folder() / file;
-    std::error_code unknown;
-    const bool taken = m_work.Holds(path) ? IsStagedImage(path) : std::filesystem::exists(path, unknown);
-    if (!taken) return m_work.File(file);
-  }
+  // One made before for the row and no longer staged is this session's to
+  // write again.
+  return m_work.File(ExportFileName(row, Row(row).name, "") + ".palette", ".bmp",
+                     [this](const std::filesystem::path& path) { return !IsStagedImage(path); });
 }
 
 }  // namespace skinloft

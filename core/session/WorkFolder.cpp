@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "texture/ExportNames.h"
@@ -23,11 +24,22 @@ void WorkFolder::Begin(const std::filesystem::path& zqm, const CFileStatus& iden
   m_folder = m_base / name;
 }
 
-std::filesystem::path WorkFolder::File(std::string_view name) {
+std::filesystem::path WorkFolder::File(std::string_view stem, std::string_view extension,
+                                       const std::function<bool(const std::filesystem::path&)>& reusable) {
   CreateFolders(m_folder);
-  std::filesystem::path path = m_folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
-  m_handedOut.insert(path);
-  return path;
+  // The folder holds finitely many files: one of these names is free.
+  for (int k = 1;; ++k) {
+    std::string name(stem);
+    if (k > 1) name += '-' + std::to_string(k);
+    name += extension;
+    const std::filesystem::path path = m_folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
+    if (Holds(path) && reusable && reusable(path)) return path;
+    std::error_code unknown;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, unknown))) continue;
+    CFile(path, CFile::modeCreate | CFile::modeWrite | CFile::modeNoFollow).Close();
+    m_handedOut.insert(path);
+    return path;
+  }
 }
 
 void WorkFolder::End(const std::function<bool(const std::filesystem::path&)>& keep) noexcept {

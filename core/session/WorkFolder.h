@@ -28,10 +28,15 @@ class WorkFolder {
   void Begin(const std::filesystem::path& zqm, const CFileStatus& identity);
   // The sub-folder of the ZQM file begun last.
   const std::filesystem::path& Folder() const { return m_folder; }
-  // The path of the file called name in the sub-folder, which is made when
-  // missing; the file is the session's own from now on. Raises
-  // CFileException when the folder cannot be made.
-  std::filesystem::path File(std::string_view name);
+  // A file of the session's own in the sub-folder (made when missing),
+  // named stem + extension, or stem-2 + extension and so on where that
+  // name is taken: by a file of another instance, or by one of this
+  // session's that reusable does not take back. A new name is claimed at
+  // once with an empty file, so that two files asked for in a row get two
+  // names. Raises CFileException when the folder or the file cannot be
+  // made.
+  std::filesystem::path File(std::string_view stem, std::string_view extension,
+                             const std::function<bool(const std::filesystem::path&)>& reusable = {});
   // Whether path is a file this session handed out.
   bool Holds(const std::filesystem::path& path) const { return m_handedOut.count(path) != 0; }
   // Removes each file handed out but those keep holds, and each sub-folder
