@@ -321,10 +321,17 @@ class GimpEdits : public RgbEdits {
   void SetUp() override {
     RgbEdits::SetUp();
     if (test::RunProgram("/bin/sh", {"-c", "command -v gimp"}).exitCode != 0) GTEST_SKIP() << "no GIMP";
-    wxConfigBase::Get()->Write("Editor/Command", wxString(kGimpPaint));
+    m_hadEditor = wxConfigBase::Get()->Read(kEditorKey, &m_editor);
+    wxConfigBase::Get()->Write(kEditorKey, wxString(kGimpPaint));
   }
+  // The setting as it was, should the test run outside the build tree's
+  // settings.
   void TearDown() override {
-    wxConfigBase::Get()->DeleteEntry("Editor/Command");
+    if (m_hadEditor) {
+      wxConfigBase::Get()->Write(kEditorKey, m_editor);
+    } else {
+      wxConfigBase::Get()->DeleteEntry(kEditorKey);
+    }
     RgbEdits::TearDown();
   }
   // Lets the dialog run until what is awaited is so, for a minute at most:
@@ -337,6 +344,9 @@ class GimpEdits : public RgbEdits {
     return awaited();
   }
   static constexpr const char* kGimpPaint = SKINLOFT_TEST_SOURCE_DIR "/gui/gimp-paint.sh";
+  static constexpr const char* kEditorKey = "Editor/Command";
+  bool m_hadEditor = false;
+  wxString m_editor;
 };
 
 // A modder's loop with GIMP as the editor: the texture sent out, painted
