@@ -83,7 +83,9 @@ void CTextureToolDlg::OnImportAll(wxCommandEvent&) {
                ? std::optional<Conversion>(m_lastConversion)
                : std::nullopt;
   });
+  // The rows left as they are lose a staging they had: their marks go too.
   for (const int row : result.staged) ShowStaging(row);
+  for (const FolderImage& image : result.unchanged) ShowStaging(image.row);
   RedrawStagedView();
 
   std::vector<std::filesystem::path> staged;

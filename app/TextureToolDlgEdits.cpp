@@ -5,6 +5,7 @@
 // box over the editor.
 #include <wx/cmdline.h>
 #include <wx/config.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/fswatcher.h>
 #include <wx/listbox.h>
@@ -12,6 +13,7 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
+#include "Settings.h"
 #include "Text.h"
 #include "TextureToolDlg.h"
 #include "resource.h"
@@ -26,6 +28,21 @@ constexpr const char* kEditorCommandKey = "Editor/Command";
 constexpr int kEditLookMilliseconds = 400;
 
 wxString EditorCommand() { return wxConfigBase::Get()->Read(kEditorCommandKey, wxString()); }
+
+// Whether program names a program that can be run: a path to one, or a
+// name found in the folders of PATH (with .exe on Windows).
+bool IsProgram(const wxString& program) {
+  if (wxFileName(program).GetDirCount() > 0 || wxFileName(program).IsAbsolute()) {
+    return wxFileName::IsFileExecutable(program);
+  }
+  wxPathList folders;
+  folders.AddEnvList("PATH");
+  for (const wxString& name : {program, program + ".exe"}) {
+    const wxString found = folders.FindAbsoluteValidPath(name);
+    if (!found.empty() && wxFileName::IsFileExecutable(found)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -60,8 +77,8 @@ void CTextureToolDlg::OnChooseEditor(wxCommandEvent&) {
   wxTextEntryDialog question(this, LoadText(IDS_CHOOSE_EDITOR_PROMPT), LoadText(IDS_CHOOSE_EDITOR_CAPTION),
                              EditorCommand());
   if (question.ShowModal() != wxID_OK) return;
-  wxConfigBase::Get()->Write(kEditorCommandKey, question.GetValue().Trim().Trim(false));
-  wxConfigBase::Get()->Flush();
+  const wxString command = question.GetValue().Trim().Trim(false);
+  WriteSettings([&command](wxConfigBase& settings) { settings.Write(kEditorCommandKey, command); });
 }
 
 bool CTextureToolDlg::LaunchEditor(const wxString& file) {
@@ -70,6 +87,9 @@ bool CTextureToolDlg::LaunchEditor(const wxString& file) {
   // The command's own words, then the file as one more: no shell, so a
   // path with spaces or quotes stays one argument.
   wxArrayString words = wxCmdLineParser::ConvertStringToArgs(command);
+  // A program that is not there fails in the child, after wxExecute has
+  // said it started: looked for first, so that the user is told.
+  if (words.empty() || !IsProgram(words[0])) return false;
   words.Add(file);
   std::vector<const wchar_t*> argv;
   for (const wxString& word : words) argv.push_back(word.wc_str());

@@ -5,14 +5,13 @@
 // below it to the bottom edge. The size is remembered between runs.
 #include <wx/config.h>
 #include <wx/display.h>
-#include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/stdpaths.h>
 
 #include <algorithm>
 
 #include "DialogBuilder.h"
 #include "DialogTemplates.h"
+#include "Settings.h"
 #include "TextureToolDlg.h"
 
 namespace skinloft {
@@ -120,14 +119,10 @@ void CTextureToolDlg::RestoreRememberedSize() {
 // A maximised dialog is remembered at the size it had before. A size that
 // cannot be kept is not worth a word: the next run starts at the first size.
 void CTextureToolDlg::RememberSize() const {
-  const wxLogNull quiet;
-  // The folder of the settings may not be there yet (~/.config on a new
-  // system); the file of settings is made at once.
-  wxFileName::Mkdir(wxStandardPaths::Get().GetUserConfigDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-  wxConfigBase* settings = wxConfigBase::Get();
-  settings->Write(kWidthKey, static_cast<long>(m_normalClientSize.x));
-  settings->Write(kHeightKey, static_cast<long>(m_normalClientSize.y));
-  settings->Flush();
+  WriteSettings([this](wxConfigBase& settings) {
+    settings.Write(kWidthKey, static_cast<long>(m_normalClientSize.x));
+    settings.Write(kHeightKey, static_cast<long>(m_normalClientSize.y));
+  });
 }
 
 }  // namespace skinloft

@@ -22,14 +22,15 @@ using test::ZqmTexture;
 
 const std::vector<ZqmTexture> kTwo = {{4, 2, "abcdefgh"}, {2, 2, "ijkl"}};
 
-// A 4 x 2 PNG of palette indices, the palette the texture's own.
-Bytes IndexedPng(const Bytes& pixels) {
+// A PNG of palette indices, 4 x 2 unless another width is given, the
+// palette the first texture's own.
+Bytes IndexedPng(const Bytes& pixels, std::uint32_t width = 4) {
   Bytes palette;
   for (int c = 0; c < 256; ++c) {
     const Rgb colour = test::PaletteColour(0, c);
     palette += {static_cast<char>(colour.red), static_cast<char>(colour.green), static_cast<char>(colour.blue)};
   }
-  return test::Png(PngImage{4, 2, 3, 8, {pixels.substr(0, 4), pixels.substr(4, 4)}, palette});
+  return test::Png(PngImage{width, 2, 3, 8, {pixels.substr(0, width), pixels.substr(width, width)}, palette});
 }
 
 // The same pixels in true colour, as an editor working in RGB saves them:
@@ -200,6 +201,32 @@ TEST_F(EditLoop, AnotherInstanceOnTheSameFileLeavesThisOnesEditsAlone) {
   Bytes after = m_before;
   after.replace(ZqmBuilder(kTwo).DataOffset(0) + 768, 8, "ABCDEFGH");
   EXPECT_EQ(ReadFileBytes(m_zqm), after);
+}
+
+// An edit whose staging ended by other means than a Save (Import all of
+// an image that equals the texture, Clear all staging) is the user's work
+// still: it outlives the ZQM file's close. One that Save wrote does not.
+TEST_F(EditLoop, AnEditUnstagedUnsavedOutlivesItsZqmFileAndASavedOneGoes) {
+  const EditOut unsaved = m_session.SendOutForEditing(0);
+  EditorSaves(unsaved.file, IndexedPng("ABCDEFGH"));
+  ASSERT_EQ(LookUntilHandled().size(), 1u);
+  const EditOut saved = m_session.SendOutForEditing(1);
+  EditorSaves(saved.file, IndexedPng("IJKL", 2));
+  ASSERT_EQ(LookUntilHandled().size(), 1u);
+  // A refusal told before goes once the row's staging changes otherwise.
+  EditorSaves(unsaved.file, TrueColourPng("123456", 3));
+  ASSERT_EQ(LookUntilHandled().size(), 1u);
+  EXPECT_NE(m_session.EditRefusal(0), "");
+  m_session.ClearStaging(0);
+  EXPECT_EQ(m_session.EditRefusal(0), "");
+
+  m_session.ClearStaging(0);
+  ASSERT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
+  const std::filesystem::path other = m_dir / "other.zqm";
+  ZqmBuilder(kTwo).WriteTo(other);
+  m_session.Open(other);
+  EXPECT_TRUE(std::filesystem::exists(unsaved.file));
+  EXPECT_FALSE(std::filesystem::exists(saved.file));
 }
 
 TEST_F(EditLoop, NothingGoesOutForATextureExportRefuses) {

@@ -278,6 +278,7 @@ ImageCheck TextureSession::Stage(int row, const std::filesystem::path& image, co
 void TextureSession::CommitStaging(int row, const std::filesystem::path& image, const Conversion& conversion,
                                    const CFileStatus& checked) {
   m_staging[row] = {{image, conversion}, checked};
+  ForgetEditRefusal(row);
 }
 
 // Made as the staged view is: by the write-back's own rules, so that what is
@@ -296,6 +297,7 @@ bool TextureSession::WouldChangeNothing(int row, const std::filesystem::path& im
 void TextureSession::ClearStaging(int row) {
   Row(row);
   m_staging.erase(row);
+  ForgetEditRefusal(row);
 }
 
 SaveOutcome TextureSession::Save(ChangedFile changed, Protection protection, const RowDoneCallback& onRowDone) {
@@ -308,7 +310,10 @@ SaveOutcome TextureSession::Save(ChangedFile changed, Protection protection, con
   // The rows are in the file: staged again they would be written again,
   // from images the user may since have reused for other textures.
   if (result.outcome.kind == SaveOutcome::saved) {
-    for (const int row : result.outcome.savedRows) m_staging.erase(row);
+    for (const int row : result.outcome.savedRows) {
+      NoteEditSaved(row, m_staging.at(row).replacement.image);
+      ClearStaging(row);
+    }
   }
   return std::move(result.outcome);
 }

@@ -317,8 +317,14 @@ class TextureSession {
   // settled, or refused): an edit not saved is the user's work.
   void EndWorkFiles() noexcept;
   // Whether path is a file out for editing that the editor has saved since
-  // it was last handled, or whose last save was refused.
+  // it was written, and whose latest save is not in the ZQM file.
   bool IsUnsavedEdit(const std::filesystem::path& path) const;
+  // The row's staging has changed by other means than its editor's save:
+  // a refusal of an earlier save no longer stands for the row.
+  void ForgetEditRefusal(int row);
+  // Save has written the row from image: when that is a copy of the row's
+  // edited file, the file as it was copied is in the ZQM file now.
+  void NoteEditSaved(int row, const std::filesystem::path& image);
 
   // A file out for editing: its state when it was written or last
   // handled, its state at the last look, the conversion answered for it,
@@ -332,6 +338,7 @@ class TextureSession {
     std::string refusal;
     std::array<std::filesystem::path, 2> snapshots;
     bool edited = false;  // saved by the editor at least once
+    std::optional<CFileStatus> saved;  // its state when what Save wrote was copied from it
   };
   EditedFileChange HandleEditedFile(int row, EditedFile& edit, const ConversionQuestion& ask);
 

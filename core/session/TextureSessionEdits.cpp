@@ -51,7 +51,7 @@ EditOut TextureSession::SendOutForEditing(int row) {
       wasOut ? out->second.snapshots
              : std::array<std::filesystem::path, 2>{m_work.File(stem + ".staged", ".png"),
                                                     m_work.File(stem + ".staged", ".png")};
-  m_edits[row] = EditedFile{file, written.value_or(CFileStatus{}), std::nullopt, std::nullopt, {}, snapshots, false};
+  m_edits[row] = EditedFile{file, written.value_or(CFileStatus{}), std::nullopt, std::nullopt, {}, snapshots, false, std::nullopt};
   return {EditOut::out, ExportRefusal::none, file};
 }
 
@@ -59,9 +59,23 @@ bool TextureSession::IsUnsavedEdit(const std::filesystem::path& path) const {
   for (const auto& [row, edit] : m_edits) {
     if (edit.file != path) continue;
     const std::optional<CFileStatus> now = StateOf(edit.file);
-    return now && (*now != edit.handled || !edit.refusal.empty());
+    // Staged and unstaged again (Import all, Clear all staging), refused,
+    // or not yet settled: the editor's work is nowhere else.
+    return now && (*now != edit.handled || edit.edited) && now != edit.saved;
   }
   return false;
+}
+
+void TextureSession::ForgetEditRefusal(int row) {
+  const auto out = m_edits.find(row);
+  if (out != m_edits.end()) out->second.refusal.clear();
+}
+
+void TextureSession::NoteEditSaved(int row, const std::filesystem::path& image) {
+  const auto out = m_edits.find(row);
+  if (out == m_edits.end()) return;
+  EditedFile& edit = out->second;
+  if (image == edit.snapshots[0] || image == edit.snapshots[1]) edit.saved = edit.handled;
 }
 
 std::filesystem::path TextureSession::FileOutForEditing(int row) const {

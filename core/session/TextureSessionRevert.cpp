@@ -35,7 +35,7 @@ RevertOutcome TextureSession::RevertToOriginal(int row) {
 
 int TextureSession::ClearAllStaging() {
   const int cleared = StagedCount();
-  m_staging.clear();
+  while (!m_staging.empty()) ClearStaging(m_staging.begin()->first);
   return cleared;
 }
 

@@ -150,6 +150,22 @@ TEST_F(Commands, TheStagedViewShowsWhatSaveWillWrite) {
   });
 }
 
+// Import all of a folder that gives a staged row its own texture again
+// ends that staging, and the row's mark goes with it.
+TEST_F(Commands, ImportAllOfARowsOwnTextureTakesItsMarkAway) {
+  RunModal(m_dialog, [this] {
+    OpenWithRowZeroStaged();
+    ASSERT_TRUE(m_dialog.Session().IsStaged(0));
+    const auto folder = m_dir / "textures";
+    wxString report;
+    wxTEST_DIALOG(MenuCommand(IDM_EXPORT_ALL), test::ExpectFolder(FromPath(folder)), test::CaptureMessageBox(report));
+    wxTEST_DIALOG(MenuCommand(IDM_IMPORT_ALL), test::ExpectFolder(FromPath(folder)), test::CaptureMessageBox(report));
+    EXPECT_FALSE(m_dialog.Session().IsStaged(0));
+    EXPECT_EQ(Get<wxListBox>(IDC_TEXTURE_LIST).GetString(0), "tex0");
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
 // Compare turns the staged view over, to what the file holds and back; a
 // row with nothing staged has nothing to compare.
 TEST_F(Commands, CompareSwitchesBetweenTheFileAndWhatSaveWillWrite) {
