@@ -92,17 +92,25 @@ TEST_F(SessionPalette, AnImportedPaletteIsSavedIntoThePaletteAndThePixelsStay) {
   std::filesystem::remove(anothers);
 }
 
-TEST_F(SessionPalette, APaletteTheTextureHasStagesNothingAndEndsAStaging) {
-  const auto bitmap = File("a.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
-  ASSERT_EQ(m_session.Stage(0, bitmap).fit, BitmapFit::fits);
+// The texture's own palette changes nothing for a row with nothing staged;
+// on a staged row a palette goes onto the staged pixels, so that a palette
+// fix never drops an edit.
+TEST_F(SessionPalette, APaletteTheTextureHasStagesNothingAndAStagedRowKeepsItsPixels) {
   ASSERT_EQ(m_session.ExportPalette(0, m_dir / "own.act"), PaletteExportRefusal::none);
   EXPECT_TRUE(ReadFileBytes(m_dir / "own.act") == PaletteInFile(0));
-
-  const PaletteStaging staging = m_session.StagePalette(0, m_dir / "own.act");
-  EXPECT_EQ(staging.kind, PaletteStaging::unchanged);
+  const PaletteStaging unchanged = m_session.StagePalette(0, m_dir / "own.act");
+  EXPECT_EQ(unchanged.kind, PaletteStaging::unchanged);
   const std::string own = (m_dir / "own.act").string();
-  EXPECT_EQ(staging.text, "The palette of " + own + " is the palette of t already: nothing was staged.");
+  EXPECT_EQ(unchanged.text, "The palette of " + own + " is the palette of t already: nothing was staged.");
   EXPECT_FALSE(m_session.IsStaged(0));
+
+  const auto bitmap = File("a.bmp", test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());
+  ASSERT_EQ(m_session.Stage(0, bitmap).fit, BitmapFit::fits);
+  EXPECT_EQ(m_session.StagePalette(0, m_dir / "own.act").kind, PaletteStaging::staged);
+  ASSERT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
+  Bytes after = before;
+  after.replace(ZqmBuilder(kThree).DataOffset(0) + 768, 8, "ABCDEFGH");
+  EXPECT_EQ(ReadFileBytes(zqm), after);
 }
 
 TEST_F(SessionPalette, ARefusedPaletteSaysWhyAndKeepsTheStaging) {

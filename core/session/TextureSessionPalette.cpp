@@ -148,6 +148,14 @@ PaletteStaging TextureSession::StageWithPalette(int row, const PaletteColours& p
     return Refused(ExportRefusalText(ExportRefusal::sizeNotDescribable, entry, ExportFormat::bmp),
                    BitmapFit::wrongSize);
   }
+  // A staged row takes the palette onto what Save would write for it: the
+  // user's staged pixels, not the file's.
+  std::unique_ptr<StagedPicture> stagedPicture;
+  if (IsStaged(row)) {
+    ImageCheck check;
+    stagedPicture = StagedPictureOf(row, check);
+    if (!stagedPicture) return Refused(ImageCheckText(check, entry), check.fit);
+  }
   CFile zqm(m_path, CFile::modeRead);
   // Cut short since it was opened: the palette is no longer there to keep
   // the pixels' company.
@@ -155,7 +163,7 @@ PaletteStaging TextureSession::StageWithPalette(int row, const PaletteColours& p
     return Refused(FormatResourceString(IDS_PALETTE_PAST_END, {NameAsUtf8(entry.name)}), BitmapFit::texturePastEnd);
   }
   FileReader reader(zqm);
-  if (ReadTexturePalette(reader, entry) == palette) {
+  if (!stagedPicture && ReadTexturePalette(reader, entry) == palette) {
     // The user's word for the row is "this palette": a staging of another
     // image would contradict it.
     ClearStaging(row);
@@ -167,7 +175,11 @@ PaletteStaging TextureSession::StageWithPalette(int row, const PaletteColours& p
   const std::filesystem::path image = PaletteImagePath(row);
   {
     CFile bitmap(image, CFile::modeCreate | CFile::modeWrite | CFile::modeNoFollow);
-    ExportTextureBitmapWithPalette(zqm, entry, palette, bitmap);
+    if (stagedPicture) {
+      stagedPicture->ExportBitmapWithPalette(palette, bitmap);
+    } else {
+      ExportTextureBitmapWithPalette(zqm, entry, palette, bitmap);
+    }
     bitmap.Close();
   }
   zqm.Close();

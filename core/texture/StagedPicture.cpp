@@ -6,6 +6,7 @@
 
 #include "file/BlockIo.h"
 #include "format/ImageFile.h"
+#include "texture/TextureExport.h"
 #include "texture/WriteBack.h"
 
 namespace skinloft {
@@ -70,6 +71,13 @@ bool StagedPicture::EqualsTextureIn(const std::filesystem::path& zqmPath) {
   }
   zqm.Close();
   return true;
+}
+
+void StagedPicture::ExportBitmapWithPalette(const std::array<unsigned char, kPaletteBytes>& palette,
+                                            CFile& target) {
+  // The record lies at the start of the scratch file.
+  const TextureEntry record{std::string(), m_width, m_height, 0};
+  ExportTextureBitmapWithPalette(m_record, record, palette, target);
 }
 
 }  // namespace skinloft

@@ -2,6 +2,8 @@
 // anything is saved.
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <filesystem>
 
@@ -29,6 +31,10 @@ class StagedPicture {
   PreviewRaster Read(RasterRect visible, std::int32_t step = 1);
   // Its colours and their pixels, as ReadPaletteUse reads the ZQM file.
   PaletteUse ReadPaletteUse();
+
+  // Writes the picture's pixels with palette (red, green, blue, 256
+  // entries) in place of its own as an 8-bit BMP, as Export writes one.
+  void ExportBitmapWithPalette(const std::array<unsigned char, kPaletteBytes>& palette, CFile& target);
 
   // True when the picture is, byte for byte, the texture's palette and
   // pixels in the ZQM file at zqmPath: saving it would change nothing.
