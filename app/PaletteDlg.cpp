@@ -229,8 +229,13 @@ void CPaletteDlg::OnSwatchClick(std::uint8_t index) {
   SetHighlight(m_highlighted == index ? std::nullopt : std::optional<std::uint8_t>(index));
 }
 
-// Escape ends a highlight first, and closes the window once there is none.
+// Escape ends a highlight first, and closes the window once there is none;
+// Ctrl+P, which opened it, closes it.
 void CPaletteDlg::OnCharHook(wxKeyEvent& event) {
+  if (event.GetKeyCode() == 'P' && event.GetModifiers() == wxMOD_CONTROL) {
+    Close();
+    return;
+  }
   if (event.GetKeyCode() != WXK_ESCAPE || event.GetModifiers() != wxMOD_NONE) {
     event.Skip();
     return;
@@ -244,9 +249,11 @@ void CPaletteDlg::OnCharHook(wxKeyEvent& event) {
 
 // Hidden, not destroyed: it opens again as it was placed. Its highlight
 // goes with it, as there would be no way left to end it.
+// The keys go back to the dialog it stood beside.
 void CPaletteDlg::OnClose(wxCloseEvent&) {
   SetHighlight(std::nullopt);
   Hide();
+  if (wxWindow* owner = GetParent()) owner->SetFocus();
 }
 
 }  // namespace skinloft
