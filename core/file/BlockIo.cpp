@@ -132,7 +132,7 @@ void BufferedWriter::Write(const unsigned char* bytes, std::size_t count) {
 
 void CopyFileContents(const std::filesystem::path& from, const std::filesystem::path& to) {
   CFile source(from, CFile::modeRead);
-  CFile target(to, CFile::modeCreate | CFile::modeWrite);
+  CFile target(to, CFile::modeCreate | CFile::modeWrite | CFile::modeNoFollow);
   std::vector<unsigned char> block(kBlockBytes);
   for (std::size_t got; (got = source.Read(block.data(), block.size())) > 0;) target.Write(block.data(), got);
   target.Close();

@@ -89,8 +89,8 @@ class BufferedWriter {
 };
 
 // Copies the file at from into a file at to, made or emptied first, a
-// block at a time; raises CFileException when either cannot be opened,
-// read or written.
+// block at a time; a link at to is not followed. Raises CFileException
+// when either cannot be opened, read or written.
 void CopyFileContents(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace skinloft
