@@ -388,5 +388,40 @@ TEST_F(GimpEdits, EachSaveInTheEditorIsStagedAndSaveWritesTheLast) {
   });
 }
 
+
+// While a question or a file dialog is open over the dialog, an editor's
+// save is not staged: what the question counted stays so. It is staged
+// once the question is answered.
+TEST_F(RgbEdits, AnEditorsSaveWaitsWhileAQuestionIsOpen) {
+  wxString hadEditor;
+  const bool hadOne = wxConfigBase::Get()->Read("Editor/Command", &hadEditor);
+  wxConfigBase::Get()->Write("Editor/Command", "true");  // an editor that does nothing
+  RunModal(m_dialog, [this] {
+    OpenTwoTextures();
+    MenuCommand(IDM_EDIT_IN_EDITOR);
+    const std::filesystem::path file = m_dialog.Session().FileOutForEditing(0);
+    ASSERT_FALSE(file.empty());
+    RunPython(m_dir.path(), "from PIL import Image\n"
+              "image = Image.open(sys.argv[1])\n"
+              "image.putpixel((0, 0), 7)\n"
+              "image.save(sys.argv[1])\n", {file});
+    wxDialog question(&m_dialog, wxID_ANY, "question");
+    question.CallAfter([&] {
+      test::Settle(1500);
+      EXPECT_FALSE(m_dialog.Session().IsStaged(0));
+      question.EndModal(wxID_OK);
+    });
+    question.ShowModal();
+    for (int waited = 0; waited < 5000 && !m_dialog.Session().IsStaged(0); waited += 100) test::Settle(100);
+    EXPECT_TRUE(m_dialog.Session().IsStaged(0));
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+  if (hadOne) {
+    wxConfigBase::Get()->Write("Editor/Command", hadEditor);
+  } else {
+    wxConfigBase::Get()->DeleteEntry("Editor/Command");
+  }
+}
+
 }  // namespace
 }  // namespace skinloft
