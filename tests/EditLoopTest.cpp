@@ -65,6 +65,13 @@ class EditLoop : public testing::Test {
     ASSERT_EQ(status, 0);
   }
 
+  // The file as it was opened, with these pixels in row 0's texture.
+  Bytes BeforeWithRowZero(const Bytes& pixels) const {
+    Bytes after = m_before;
+    after.replace(ZqmBuilder(kTwo).DataOffset(0) + 768, pixels.size(), pixels);
+    return after;
+  }
+
   // Looks until a change is handled, as the dialog's timer does, for a few
   // looks at most.
   std::vector<EditedFileChange> LookUntilHandled() {
@@ -142,9 +149,7 @@ TEST_F(EditLoop, EachSaveOfTheEditorIsStagedOnceSettledAndColoursAreAskedAboutOn
   EXPECT_EQ(m_session.EditRefusal(0), "");
   EXPECT_EQ(ReadFileBytes(m_zqm), m_before);
   ASSERT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
-  Bytes after = m_before;
-  after.replace(ZqmBuilder(kTwo).DataOffset(0) + 768, 8, "12345678");
-  EXPECT_EQ(ReadFileBytes(m_zqm), after);
+  EXPECT_EQ(ReadFileBytes(m_zqm), BeforeWithRowZero("12345678"));
 }
 
 TEST_F(EditLoop, ASaveThatGivesTheTextureBackEndsItsStaging) {
@@ -198,9 +203,7 @@ TEST_F(EditLoop, AnotherInstanceOnTheSameFileLeavesThisOnesEditsAlone) {
   }
   EXPECT_EQ(ReadFileBytes(mine.file), IndexedPng("ABCDEFGH"));
   ASSERT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
-  Bytes after = m_before;
-  after.replace(ZqmBuilder(kTwo).DataOffset(0) + 768, 8, "ABCDEFGH");
-  EXPECT_EQ(ReadFileBytes(m_zqm), after);
+  EXPECT_EQ(ReadFileBytes(m_zqm), BeforeWithRowZero("ABCDEFGH"));
 }
 
 // An edit whose staging ended by other means than a Save (Import all of
