@@ -87,7 +87,8 @@ void FileReader::Load(std::int64_t offset, std::size_t count) {
   m_loaded = true;
 }
 
-BufferedWriter::BufferedWriter(CFile& file) : m_file(file), m_buffer(AllocateLargeBuffer(kBlockBytes)) {}
+BufferedWriter::BufferedWriter(CFile& file, DeviceWrites deviceWrites)
+    : m_file(file), m_deviceWrites(deviceWrites), m_buffer(AllocateLargeBuffer(kBlockBytes)) {}
 
 void BufferedWriter::Put(const unsigned char* bytes, std::size_t count) {
   // A whole buffer's worth with nothing collected goes straight to the file.
@@ -123,6 +124,7 @@ void BufferedWriter::Flush() {
 
 void BufferedWriter::Write(const unsigned char* bytes, std::size_t count) {
   m_file.Write(bytes, count);
+  if (m_deviceWrites == DeviceWrites::leftToTheSystem) return;
   m_sinceStartFlush += count;
   if (m_sinceStartFlush >= kStartFlushBytes) {
     m_file.StartFlush();

@@ -66,13 +66,20 @@ class FileReader {
   bool m_loaded = false;
 };
 
+// When the device gets the bytes a writer writes: a file that a flush will
+// make durable (a save's rows and journal) has them started on their way
+// as it goes, so that the flush that ends a long write overlaps with it; a
+// file nothing flushes (an export, a scratch file) leaves them to the
+// system, as a copy does, and costs no device writes while it is written.
+enum class DeviceWrites { startedAsItGoes, leftToTheSystem };
+
 // Collects writes into a fixed buffer. Flush() writes what is collected;
-// bytes still collected when the object goes are not written. After every
-// kStartFlushBytes written it lets the system start writing them to the
-// device, so that the flush that ends a long write overlaps with it.
+// bytes still collected when the object goes are not written. With
+// DeviceWrites::startedAsItGoes, after every kStartFlushBytes written it
+// lets the system start writing them to the device.
 class BufferedWriter {
  public:
-  explicit BufferedWriter(CFile& file);
+  BufferedWriter(CFile& file, DeviceWrites deviceWrites);
   void Put(const unsigned char* bytes, std::size_t count);
   void PutZeros(std::size_t count);
   void Flush();
@@ -83,6 +90,7 @@ class BufferedWriter {
   static constexpr std::size_t kStartFlushBytes = 4 * 1024 * 1024;
 
   CFile& m_file;
+  DeviceWrites m_deviceWrites;
   LargeBuffer m_buffer;  // uncleared: only the bytes collected are written
   std::size_t m_used = 0;
   std::size_t m_sinceStartFlush = 0;

@@ -43,7 +43,7 @@ class Checksum {
 // Writes the journal's bytes and sums them as they go.
 class JournalWriter {
  public:
-  explicit JournalWriter(CFile& journal) : m_out(journal) {}
+  explicit JournalWriter(CFile& journal) : m_out(journal, DeviceWrites::startedAsItGoes) {}
   void Put(const unsigned char* bytes, std::size_t count) {
     m_sum.Add(bytes, count);
     m_out.Put(bytes, count);

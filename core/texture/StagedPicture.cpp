@@ -16,7 +16,7 @@ namespace {
 // holds, to the start of the scratch file.
 void CopyRecord(CFile& from, std::uint64_t offset, std::uint64_t count, CFile& to) {
   FileReader in(from);
-  BufferedWriter out(to);
+  BufferedWriter out(to, DeviceWrites::leftToTheSystem);
   std::array<unsigned char, kBlockBytes> piece{};
   for (std::uint64_t done = 0; done < count;) {
     const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), count - done));

@@ -102,7 +102,7 @@ void ExportTextureBitmapWithPalette(CFile& source, const TextureEntry& entry,
                                     const std::array<unsigned char, kPaletteBytes>& palette, CFile& target) {
   const std::int32_t width = entry.width;
   const std::int32_t height = entry.height;
-  BufferedWriter out(target);
+  BufferedWriter out(target, DeviceWrites::leftToTheSystem);
   const auto headers = MakeExportHeaders(width, height);
   out.Put(headers.data(), headers.size());
   FileReader reader(source);

@@ -45,7 +45,7 @@ void WriteInBlocks(CFile& file, const unsigned char* bytes, std::size_t count) {
 // memory stays the same for every texture size.
 class StreamedReplacement {
  public:
-  explicit StreamedReplacement(CFile& zqm) : m_out(zqm), m_piece(AllocateLargeBuffer(kBlockBytes)) {}
+  explicit StreamedReplacement(CFile& zqm) : m_out(zqm, DeviceWrites::startedAsItGoes), m_piece(AllocateLargeBuffer(kBlockBytes)) {}
   unsigned char* Next(std::size_t) { return m_piece.get(); }
   void Keep(std::size_t count) { m_out.Put(m_piece.get(), count); }
   void Finish() { m_out.Flush(); }
