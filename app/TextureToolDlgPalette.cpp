@@ -49,8 +49,8 @@ void CTextureToolDlg::OnExportPalette(wxCommandEvent&) {
   if (RefuseUnlessCurrentRowIsOpen()) return;
   const int row = m_session.Current();
   // Refused before the user picks a name for a file that cannot be written.
-  if (!m_session.RowLiesInFile(row)) {
-    ShowRefusal(DisplayText(m_session.PaletteExportRefusalText(PaletteExportRefusal::dataPastEnd, row, {})));
+  if (const PaletteExportRefusal early = m_session.CheckPaletteExportable(row); early != PaletteExportRefusal::none) {
+    ShowRefusal(DisplayText(m_session.PaletteExportRefusalText(early, row, {})));
     return;
   }
   CFileDialog dialog(this, CFileDialog::save, LoadText(IDS_PALETTE_EXPORT_FILTER), m_lastFolder);

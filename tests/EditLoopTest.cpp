@@ -65,6 +65,13 @@ class EditLoop : public testing::Test {
     ASSERT_EQ(status, 0);
   }
 
+  // The editor saves the file, and the session looks until it has handled
+  // the save.
+  std::vector<EditedFileChange> EditorSavesAndIsLookedAt(const std::filesystem::path& file, const Bytes& bytes) {
+    EditorSaves(file, bytes);
+    return LookUntilHandled();
+  }
+
   // The file as it was opened, with these pixels in row 0's texture.
   Bytes BeforeWithRowZero(const Bytes& pixels) const {
     Bytes after = m_before;
@@ -119,20 +126,17 @@ TEST_F(EditLoop, EachSaveOfTheEditorIsStagedOnceSettledAndColoursAreAskedAboutOn
   EXPECT_TRUE(m_session.LookAtEditedFiles(m_ask).empty());
 
   // Saved in RGB twice: asked the first time only, the answer kept.
-  EditorSaves(out.file, TrueColourPng("HGFEDCBA"));
-  changes = LookUntilHandled();
+  changes = EditorSavesAndIsLookedAt(out.file, TrueColourPng("HGFEDCBA"));
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].kind, EditedFileChange::staged);
-  EditorSaves(out.file, TrueColourPng("12345678"));
-  changes = LookUntilHandled();
+  changes = EditorSavesAndIsLookedAt(out.file, TrueColourPng("12345678"));
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].kind, EditedFileChange::staged);
   EXPECT_EQ(m_asked, 1);
   EXPECT_EQ(m_session.Staged(0)->conversion.palette, PaletteChoice::keep);
 
   // A save of the wrong size is refused once, and the staging stays.
-  EditorSaves(out.file, TrueColourPng("123456", 3));
-  changes = LookUntilHandled();
+  changes = EditorSavesAndIsLookedAt(out.file, TrueColourPng("123456", 3));
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].kind, EditedFileChange::refused);
   ASSERT_TRUE(changes[0].check);
@@ -144,8 +148,7 @@ TEST_F(EditLoop, EachSaveOfTheEditorIsStagedOnceSettledAndColoursAreAskedAboutOn
   EXPECT_TRUE(m_session.StagedPictureOf(0, check)) << ImageCheckText(check, m_session.Row(0));
 
   // Put right, it is staged again and Save writes it; nothing was written before.
-  EditorSaves(out.file, TrueColourPng("12345678"));
-  ASSERT_EQ(LookUntilHandled().size(), 1u);
+  ASSERT_EQ(EditorSavesAndIsLookedAt(out.file, TrueColourPng("12345678")).size(), 1u);
   EXPECT_EQ(m_session.EditRefusal(0), "");
   EXPECT_EQ(ReadFileBytes(m_zqm), m_before);
   ASSERT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
@@ -154,10 +157,8 @@ TEST_F(EditLoop, EachSaveOfTheEditorIsStagedOnceSettledAndColoursAreAskedAboutOn
 
 TEST_F(EditLoop, ASaveThatGivesTheTextureBackEndsItsStaging) {
   const EditOut out = m_session.SendOutForEditing(0);
-  EditorSaves(out.file, IndexedPng("ABCDEFGH"));
-  ASSERT_EQ(LookUntilHandled().size(), 1u);
-  EditorSaves(out.file, IndexedPng("abcdefgh"));
-  const std::vector<EditedFileChange> changes = LookUntilHandled();
+  ASSERT_EQ(EditorSavesAndIsLookedAt(out.file, IndexedPng("ABCDEFGH")).size(), 1u);
+  const std::vector<EditedFileChange> changes = EditorSavesAndIsLookedAt(out.file, IndexedPng("abcdefgh"));
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].kind, EditedFileChange::unchanged);
   EXPECT_FALSE(m_session.IsStaged(0));
@@ -167,8 +168,7 @@ TEST_F(EditLoop, AnEditedFileIsNotOverwrittenAndOnlyTheUsersWorkOutlivesItsZqmFi
   const EditOut first = m_session.SendOutForEditing(0);
   const EditOut second = m_session.SendOutForEditing(1);
   ASSERT_EQ(second.kind, EditOut::out);
-  EditorSaves(first.file, IndexedPng("ABCDEFGH"));
-  ASSERT_EQ(LookUntilHandled().size(), 1u);
+  ASSERT_EQ(EditorSavesAndIsLookedAt(first.file, IndexedPng("ABCDEFGH")).size(), 1u);
   // Sent out again, the row keeps the user's edit.
   EXPECT_EQ(m_session.SendOutForEditing(0).file, first.file);
   EXPECT_EQ(ReadFileBytes(first.file), IndexedPng("ABCDEFGH"));
@@ -191,8 +191,7 @@ TEST_F(EditLoop, AnEditedFileIsNotOverwrittenAndOnlyTheUsersWorkOutlivesItsZqmFi
 // removes only files of its own, so the other's staged edit survives.
 TEST_F(EditLoop, AnotherInstanceOnTheSameFileLeavesThisOnesEditsAlone) {
   const EditOut mine = m_session.SendOutForEditing(0);
-  EditorSaves(mine.file, IndexedPng("ABCDEFGH"));
-  ASSERT_EQ(LookUntilHandled().size(), 1u);
+  ASSERT_EQ(EditorSavesAndIsLookedAt(mine.file, IndexedPng("ABCDEFGH")).size(), 1u);
   {
     TextureSession other(m_session.Folders());
     other.Open(m_zqm);
@@ -211,14 +210,11 @@ TEST_F(EditLoop, AnotherInstanceOnTheSameFileLeavesThisOnesEditsAlone) {
 // still: it outlives the ZQM file's close. One that Save wrote does not.
 TEST_F(EditLoop, AnEditUnstagedUnsavedOutlivesItsZqmFileAndASavedOneGoes) {
   const EditOut unsaved = m_session.SendOutForEditing(0);
-  EditorSaves(unsaved.file, IndexedPng("ABCDEFGH"));
-  ASSERT_EQ(LookUntilHandled().size(), 1u);
+  ASSERT_EQ(EditorSavesAndIsLookedAt(unsaved.file, IndexedPng("ABCDEFGH")).size(), 1u);
   const EditOut saved = m_session.SendOutForEditing(1);
-  EditorSaves(saved.file, IndexedPng("IJKL", 2));
-  ASSERT_EQ(LookUntilHandled().size(), 1u);
+  ASSERT_EQ(EditorSavesAndIsLookedAt(saved.file, IndexedPng("IJKL", 2)).size(), 1u);
   // A refusal told before goes once the row's staging changes otherwise.
-  EditorSaves(unsaved.file, TrueColourPng("123456", 3));
-  ASSERT_EQ(LookUntilHandled().size(), 1u);
+  ASSERT_EQ(EditorSavesAndIsLookedAt(unsaved.file, TrueColourPng("123456", 3)).size(), 1u);
   EXPECT_NE(m_session.EditRefusal(0), "");
   m_session.ClearStaging(0);
   EXPECT_EQ(m_session.EditRefusal(0), "");

@@ -2,6 +2,7 @@
 // text, the paths it names, and what both platforms share.
 #include "file/File.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
@@ -139,6 +140,13 @@ CFileException::Cause CauseOf(const std::error_code& error) {
 }
 
 }  // namespace
+
+std::string IdentityName(const CFileStatus& status) {
+  char name[2 * 16 + 2];
+  std::snprintf(name, sizeof name, "%llx-%llx", static_cast<unsigned long long>(status.m_volume),
+                static_cast<unsigned long long>(status.m_index));
+  return name;
+}
 
 void CreateFolders(const std::filesystem::path& path) {
   std::error_code error;

@@ -133,6 +133,11 @@ struct CFileStatus {
   friend bool operator==(const CFileStatus&, const CFileStatus&) = default;
 };
 
+// The file's identity (its volume and its number there, in hex, joined by
+// a dash) as a name for the folders the program keeps per file: it stays
+// when the file is renamed or moved within its volume.
+std::string IdentityName(const CFileStatus& status);
+
 class CFile {
  public:
   // Without modeCreate the file must exist and is never truncated.

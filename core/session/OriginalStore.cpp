@@ -1,6 +1,5 @@
 #include "session/OriginalStore.h"
 
-#include <cstdio>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,12 +11,6 @@ namespace {
 
 constexpr char kPathNoteName[] = "zqm-file.txt";
 constexpr char kTemporarySuffix[] = ".part";
-
-std::string Hex(std::uint64_t value) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(value));
-  return text;
-}
 
 bool Exists(const std::filesystem::path& path) {
   std::error_code unknown;
@@ -59,7 +52,7 @@ bool NoteSays(const std::filesystem::path& note, const std::string& text) {
 
 std::filesystem::path OriginalStore::FolderOf(const CFileStatus& identity) const {
   if (m_base.empty()) return {};
-  return m_base / (Hex(identity.m_volume) + "-" + Hex(identity.m_index));
+  return m_base / IdentityName(identity);
 }
 
 std::filesystem::path OriginalStore::OriginalOf(const CFileStatus& identity, const TextureEntry& entry) const {

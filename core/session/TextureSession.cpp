@@ -294,6 +294,19 @@ bool TextureSession::WouldChangeNothing(int row, const std::filesystem::path& im
   }
 }
 
+ImageCheck TextureSession::StageUnlessUnchanged(int row, const std::filesystem::path& image,
+                                                const Conversion& conversion, bool& unchanged) {
+  CFileStatus checked;
+  ImageCheck check = CheckForStaging(row, image, conversion, checked);
+  unchanged = check.fit == BitmapFit::fits && WouldChangeNothing(row, image, conversion);
+  if (unchanged) {
+    ClearStaging(row);
+  } else if (check.fit == BitmapFit::fits) {
+    CommitStaging(row, image, conversion, checked);
+  }
+  return check;
+}
+
 void TextureSession::ClearStaging(int row) {
   Row(row);
   m_staging.erase(row);

@@ -211,8 +211,8 @@ class TextureSession {
   // asked, and its answer kept for the file's later saves. What became of
   // each file handled is returned, in row order.
   std::vector<EditedFileChange> LookAtEditedFiles(const ConversionQuestion& ask);
-  // Whether a file out for editing has changed and is not yet settled: a
-  // later look may handle it.
+  // Whether a file out for editing had changed at the last look and was
+  // not yet settled: the next look may handle it.
   bool EditsSettling() const;
 
   // A way back (TextureSessionRevert.cpp): the original Save kept of a
@@ -262,6 +262,9 @@ class TextureSession {
   // is opened, a name of no palette format, a target that is the open ZQM
   // file and one that is an image staged for a row; then, as Export does,
   // a texture that lies past the end of the file as it is now.
+  // What refuses exporting the row's palette before a target is even
+  // chosen: colours that lay past the end of the file when it was opened.
+  PaletteExportRefusal CheckPaletteExportable(int row) const;
   PaletteExportRefusal ExportPalette(int row, const std::filesystem::path& target) const;
   PaletteExportRefusal ExportPalette(int row, const std::filesystem::path& target, PaletteFormat format) const;
   std::string PaletteExportRefusalText(PaletteExportRefusal refusal, int row,
@@ -307,6 +310,12 @@ class TextureSession {
   // Whether the image, which fits the row, would write the texture's own
   // colours and pixels again.
   bool WouldChangeNothing(int row, const std::filesystem::path& image, const Conversion& conversion) const;
+  // Checks the image and stages it for the row, as Stage does, unless it
+  // would write the texture's own colours and pixels again: then it is not
+  // staged, and a staging the row had ends (the user's word for the row is
+  // "as it is"). Returns the check; unchanged says which of the two it was.
+  ImageCheck StageUnlessUnchanged(int row, const std::filesystem::path& image, const Conversion& conversion,
+                                  bool& unchanged);
   // The text of the note a failed Save's report ends with: what the file
   // holds now.
   std::string SaveFailureNote(const SaveResult::Failure& failure) const;

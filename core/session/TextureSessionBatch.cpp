@@ -96,15 +96,11 @@ BatchStaging TextureSession::StageImages(const std::vector<FolderImage>& images,
   for (const FolderImage& image : images) {
     const TextureEntry& entry = Row(image.row);
     try {
-      CFileStatus checked;
-      ImageCheck check = CheckForStaging(image.row, image.path, conversion, checked);
-      if (check.fit == BitmapFit::fits && WouldChangeNothing(image.row, image.path, conversion)) {
-        // The folder's word for the row is "as it is": an earlier staging
-        // of the row would contradict the report.
-        ClearStaging(image.row);
+      bool unchanged = false;
+      ImageCheck check = StageUnlessUnchanged(image.row, image.path, conversion, unchanged);
+      if (unchanged) {
         result.unchanged.push_back(image);
       } else if (check.fit == BitmapFit::fits) {
-        CommitStaging(image.row, image.path, conversion, checked);
         result.staged.push_back(image.row);
       } else {
         std::string text = ImageCheckText(check, entry);

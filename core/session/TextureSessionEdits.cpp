@@ -1,5 +1,6 @@
 // The image-editor loop: textures out for editing in the work folder, and
 // the editor's saves of them staged for their rows.
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <system_error>
@@ -109,11 +110,7 @@ std::vector<EditedFileChange> TextureSession::LookAtEditedFiles(const Conversion
 }
 
 bool TextureSession::EditsSettling() const {
-  for (const auto& [row, edit] : m_edits) {
-    const std::optional<CFileStatus> now = StateOf(edit.file);
-    if (now && *now != edit.handled) return true;
-  }
-  return false;
+  return std::ranges::any_of(m_edits, [](const auto& out) { return out.second.lastLook.has_value(); });
 }
 
 EditedFileChange TextureSession::HandleEditedFile(int row, EditedFile& edit, const ConversionQuestion& ask) {

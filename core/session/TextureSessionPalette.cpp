@@ -36,6 +36,10 @@ PaletteColours TextureSession::PaletteOf(int row) const {
   return palette;
 }
 
+PaletteExportRefusal TextureSession::CheckPaletteExportable(int row) const {
+  return RowLiesInFile(row) ? PaletteExportRefusal::none : PaletteExportRefusal::dataPastEnd;
+}
+
 PaletteExportRefusal TextureSession::ExportPalette(int row, const std::filesystem::path& target) const {
   Row(row);
   const std::optional<PaletteFormat> format = PaletteFormatNamedBy(target);

@@ -22,14 +22,10 @@ RevertOutcome TextureSession::RevertToOriginal(int row) {
   const std::filesystem::path original = OriginalPath(row);
   // An 8-bit BMP needs no conversion; checked in full all the same, as the
   // store is a folder of the user's, whose files may have been changed.
-  CFileStatus checked;
-  ImageCheck check = CheckForStaging(row, original, {}, checked);
+  bool unchanged = false;
+  ImageCheck check = StageUnlessUnchanged(row, original, {}, unchanged);
+  if (unchanged) return {RevertOutcome::unchanged, {}};
   if (check.fit != BitmapFit::fits) return {RevertOutcome::refused, std::move(check)};
-  if (WouldChangeNothing(row, original, {})) {
-    ClearStaging(row);
-    return {RevertOutcome::unchanged, {}};
-  }
-  CommitStaging(row, original, {}, checked);
   return {RevertOutcome::staged, {}};
 }
 

@@ -1,6 +1,5 @@
 #include "session/WorkFolder.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -8,19 +7,8 @@
 #include "texture/ExportNames.h"
 
 namespace skinloft {
-namespace {
-
-std::string Hex(std::uint64_t value) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(value));
-  return text;
-}
-
-}  // namespace
-
 void WorkFolder::Begin(const std::filesystem::path& zqm, const CFileStatus& identity) {
-  const std::string name = SafeFileName(PathText(zqm.filename())) + "-" + Hex(identity.m_volume) + "-" +
-                           Hex(identity.m_index);
+  const std::string name = SafeFileName(PathText(zqm.filename())) + "-" + IdentityName(identity);
   m_folder = m_base / name;
 }
 
