@@ -27,10 +27,11 @@ void CTextureToolDlg::ShowTextureListMenu() {
   const bool holdsTextures = m_session.HoldsRow(0);
   menu.Enable(IDM_EXPORT_ALL, holdsTextures);
   menu.Enable(IDM_IMPORT_ALL, holdsTextures);
+  // With the other commands on every texture.
+  AddPaletteListMenuItems(menu);
   AddRevertMenuItems(menu);
   menu.AppendSeparator();
   AddEditMenuItems(menu);
-  AddPaletteListMenuItems(menu);
   PopupMenu(&menu);
 }
 
