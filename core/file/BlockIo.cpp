@@ -32,12 +32,12 @@ LargeBuffer AllocateLargeBuffer(std::size_t size) {
 
 // The window is no larger than the file: a reader of a small bitmap would
 // otherwise hold a whole window it never fills, 1 MiB per bitmap.
-FileReader::FileReader(CFile& file, Order order)
+FileReader::FileReader(CFile& file, Order order, std::size_t windowBytes)
     : m_file(file),
       m_order(order),
       m_length(file.GetLength()),
       m_windowBytes(order == scattered ? 0
-                                       : static_cast<std::size_t>(std::min<std::uint64_t>(kWindowBytes, m_length))),
+                                       : static_cast<std::size_t>(std::min<std::uint64_t>(windowBytes, m_length))),
       m_window(AllocateLargeBuffer(m_windowBytes)) {}
 
 std::size_t FileReader::ReadAt(std::int64_t offset, unsigned char* out, std::size_t count) {

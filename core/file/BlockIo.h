@@ -32,11 +32,13 @@ LargeBuffer AllocateLargeBuffer(std::size_t size);
 // per piece; pieces longer than the window, and scattered pieces, are read
 // where they lie. Offsets at or past the end of the file (its length when
 // the reader was made) are neither sought nor read: they may lie further
-// than a file position can go.
+// than a file position can go. A reader of a small part of a file is given
+// that part's size as its window, so that it reads no more than the part.
 class FileReader {
  public:
   enum Order { forward, backward, scattered };
-  explicit FileReader(CFile& file, Order order = forward);
+  static constexpr std::size_t kWindowBytes = 1024 * 1024;
+  explicit FileReader(CFile& file, Order order = forward, std::size_t windowBytes = kWindowBytes);
 
   // Reads up to count bytes at offset into out and returns how many the file
   // holds there; the rest of out is left as it was. A negative offset fails
@@ -49,8 +51,6 @@ class FileReader {
   void ReadHeldAt(std::int64_t offset, unsigned char* out, std::size_t count, unsigned char& holder);
 
   std::uint64_t Length() const { return m_length; }
-
-  static constexpr std::size_t kWindowBytes = 1024 * 1024;
 
  private:
   bool Holds(std::int64_t offset, std::size_t count) const;

@@ -213,11 +213,16 @@ ExportRefusal TextureSession::Export(int row, const std::filesystem::path& targe
 
 ExportRefusal TextureSession::Export(int row, const std::filesystem::path& target, ExportFormat format,
                                      unsigned targetFlags, std::uint64_t& written) const {
-  const TextureEntry& entry = Row(row);
-  const ExportRefusal refusal = CheckExport(entry, m_path, target, format);
+  const ExportRefusal refusal = CheckExport(Row(row), m_path, target, format);
   if (refusal != ExportRefusal::none) return refusal;
   if (IsStagedImage(target)) return ExportRefusal::targetIsStaged;
   CFile zqm(m_path, CFile::modeRead);
+  return ExportFrom(zqm, row, target, format, targetFlags, written);
+}
+
+ExportRefusal TextureSession::ExportFrom(CFile& zqm, int row, const std::filesystem::path& target,
+                                         ExportFormat format, unsigned targetFlags, std::uint64_t& written) const {
+  const TextureEntry& entry = Row(row);
   // Bytes the file does not hold would be made up by the end-of-file rule.
   if (!LiesWithinFile(entry, zqm.GetLength())) return ExportRefusal::dataPastEnd;
   CFile bitmap(target, CFile::modeCreate | CFile::modeWrite | targetFlags);
@@ -228,7 +233,6 @@ ExportRefusal TextureSession::Export(int row, const std::filesystem::path& targe
   }
   written = bitmap.GetLength();
   bitmap.Close();
-  zqm.Close();
   return ExportRefusal::none;
 }
 

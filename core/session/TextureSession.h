@@ -296,6 +296,10 @@ class TextureSession {
   // Export, telling how many bytes it wrote.
   ExportRefusal Export(int row, const std::filesystem::path& target, ExportFormat format, unsigned targetFlags,
                        std::uint64_t& written) const;
+  // The writing half of Export, from the ZQM file open for reading, once the
+  // target is known to be neither that file nor a staged image.
+  ExportRefusal ExportFrom(CFile& zqm, int row, const std::filesystem::path& target, ExportFormat format,
+                           unsigned targetFlags, std::uint64_t& written) const;
   // Whether path is the image staged for one of the rows.
   bool IsStagedImage(const std::filesystem::path& path) const;
   ImageCheck CheckImageFile(int row, const std::filesystem::path& image, const Conversion& conversion,

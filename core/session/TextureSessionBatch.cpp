@@ -21,13 +21,17 @@ ExportAllOutcome TextureSession::ExportAll(const std::filesystem::path& folder, 
     if (IsStagedImage(ExportAllTarget(folder, row, format))) return {ExportRefusal::targetIsStaged, row, {}};
   }
   CreateFolders(folder);
+  CFile zqm(m_path, CFile::modeRead);  // once for all rows: a file per row costs more than a small texture
   // The textures a damaged file still holds are worth having: the others
   // are left out, not the whole export.
   ExportAllOutcome outcome;
   for (int row = 0; row < m_textures.count; ++row) {
     ExportedFile file{row, ExportAllTarget(folder, row, format), 0};
-    const ExportRefusal refusal = RowLiesInFile(row) ? Export(row, file.path, format, CFile::modeNoFollow, file.bytes)
-                                                     : ExportRefusal::dataPastEnd;
+    ExportRefusal refusal = RowLiesInFile(row) ? CheckExport(Row(row), m_path, file.path, format)
+                                               : ExportRefusal::dataPastEnd;
+    if (refusal == ExportRefusal::none) {
+      refusal = ExportFrom(zqm, row, file.path, format, CFile::modeNoFollow, file.bytes);
+    }
     if (refusal == ExportRefusal::dataPastEnd) {
       outcome.skipped.push_back(row);
       continue;

@@ -1,5 +1,6 @@
 #include "texture/TextureExport.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -37,6 +38,46 @@ class TexturePixels {
   std::int64_t m_next;
   unsigned char m_holder = 0;
 };
+
+// A reader of the texture's palette and pixels whose window is no larger
+// than they are: a small texture costs one read of its own bytes, not of a
+// megabyte of the file around it.
+FileReader TextureReader(CFile& source, const TextureEntry& entry) {
+  const std::uint64_t pixels = entry.width > 0 && entry.height > 0
+                                   ? static_cast<std::uint64_t>(entry.width) * static_cast<std::uint64_t>(entry.height)
+                                   : 0;
+  const std::uint64_t bytes = std::min<std::uint64_t>(kPaletteBytes + pixels, FileReader::kWindowBytes);
+  return FileReader(source, FileReader::forward, static_cast<std::size_t>(bytes));
+}
+
+void WriteBitmap(FileReader& reader, const TextureEntry& entry, const std::array<unsigned char, kPaletteBytes>& palette,
+                 CFile& target) {
+  const std::int32_t width = entry.width;
+  const std::int32_t height = entry.height;
+  BufferedWriter out(target, DeviceWrites::leftToTheSystem);
+  const auto headers = MakeExportHeaders(width, height);
+  out.Put(headers.data(), headers.size());
+  std::array<unsigned char, kColourTableBytes> colourTable{};
+  ConvertColourTable(palette.data(), palette.size(), kZqmPaletteLayout, colourTable.data(), kColourTableLayout,
+                     kColourTableEntries);
+  out.Put(colourTable.data(), colourTable.size());
+
+  // Each stored row is padded to the stride.
+  TexturePixels pixels(reader, entry);
+  const auto padding = static_cast<std::size_t>(RowStride(width) - width);
+  std::vector<unsigned char> chunk(std::min<std::size_t>(kBlockBytes, static_cast<std::size_t>(width)));
+  for (std::int32_t row = 0; row < height && width > 0; ++row) {
+    for (std::size_t done = 0; done < static_cast<std::size_t>(width);) {
+      const std::size_t take = std::min(chunk.size(), static_cast<std::size_t>(width) - done);
+      pixels.Read(chunk.data(), take);
+      out.Put(chunk.data(), take);
+      done += take;
+    }
+    out.PutZeros(padding);
+  }
+  out.PutZeros(kTrailingBytes);
+  out.Flush();
+}
 
 }  // namespace
 
@@ -94,42 +135,19 @@ void ReadTextureIndices(FileReader& zqm, const TextureEntry& entry, unsigned cha
 }
 
 void ExportTextureBitmap(CFile& source, const TextureEntry& entry, CFile& target) {
-  FileReader reader(source);
-  ExportTextureBitmapWithPalette(source, entry, ReadTexturePalette(reader, entry), target);
+  FileReader reader = TextureReader(source, entry);
+  const auto palette = ReadTexturePalette(reader, entry);
+  WriteBitmap(reader, entry, palette, target);
 }
 
 void ExportTextureBitmapWithPalette(CFile& source, const TextureEntry& entry,
                                     const std::array<unsigned char, kPaletteBytes>& palette, CFile& target) {
-  const std::int32_t width = entry.width;
-  const std::int32_t height = entry.height;
-  BufferedWriter out(target, DeviceWrites::leftToTheSystem);
-  const auto headers = MakeExportHeaders(width, height);
-  out.Put(headers.data(), headers.size());
-  FileReader reader(source);
-  std::array<unsigned char, kColourTableBytes> colourTable{};
-  ConvertColourTable(palette.data(), palette.size(), kZqmPaletteLayout, colourTable.data(), kColourTableLayout,
-                     kColourTableEntries);
-  out.Put(colourTable.data(), colourTable.size());
-
-  // Each stored row is padded to the stride.
-  TexturePixels pixels(reader, entry);
-  const auto padding = static_cast<std::size_t>(RowStride(width) - width);
-  std::vector<unsigned char> chunk(std::min<std::size_t>(kBlockBytes, static_cast<std::size_t>(width)));
-  for (std::int32_t row = 0; row < height && width > 0; ++row) {
-    for (std::size_t done = 0; done < static_cast<std::size_t>(width);) {
-      const std::size_t take = std::min(chunk.size(), static_cast<std::size_t>(width) - done);
-      pixels.Read(chunk.data(), take);
-      out.Put(chunk.data(), take);
-      done += take;
-    }
-    out.PutZeros(padding);
-  }
-  out.PutZeros(kTrailingBytes);
-  out.Flush();
+  FileReader reader = TextureReader(source, entry);
+  WriteBitmap(reader, entry, palette, target);
 }
 
 void ExportTexturePng(CFile& source, const TextureEntry& entry, CFile& target) {
-  FileReader reader(source);
+  FileReader reader = TextureReader(source, entry);
   const auto palette = ReadTexturePalette(reader, entry);
   TexturePixels pixels(reader, entry);
   WritePalettedPng(target, entry.width, entry.height, palette,
