@@ -1,52 +1,76 @@
 #!/usr/bin/env bash
-# Save timings, side by side in one run: skinloft-cli replace of one large
-# texture and of many small ones at once, against dd writing the same number
-# of bytes in place once and flushing them (a copy of the file takes dd's
-# writes, so the directory replace reads stays whole). Prints a Markdown
-# table to stdout.
+# Many textures and saves, side by side in one run (bench/side-by-side.py):
+#   skinloft-cli export-all of 64 × 512² and of 200 × 128² into a folder of
+#     earlier exports, against cp -rT of the same files over copies of them;
+#   skinloft-cli replace of one 4096² texture, and of 64 × 512² and
+#     200 × 128² at once, each from its own exported bitmap, against dd
+#     writing the same number of bytes in place once and flushing them (into
+#     a copy of the file, so that the directory replace reads stays whole);
+# and the peak memory of each replace. Prints Markdown tables to stdout,
+# each row with its goal.
 #
-# Usage: bench/compare-saves.sh [SKINLOFT_CLI] [RUNS]
+# Usage: bench/compare-saves.sh [SKINLOFT_CLI]
 #   SKINLOFT_CLI  default: build-bench/cli/skinloft-cli; its build folder
 #                 also has bench/make-zqm (-DSKINLOFT_BENCH=ON), which
 #                 writes the ZQM files
-#   RUNS          hyperfine runs per command, default 10
-#   SKINLOFT_BENCH_DIR  where the files are made (a file system to measure), default $TMPDIR
-# Needs hyperfine and GNU time (Debian packages hyperfine, time).
+#   SKINLOFT_BENCH_ROUNDS  rounds of each pair, default 15
+#   SKINLOFT_BENCH_DIR     where the files are made (a file system to
+#                          measure), default $TMPDIR
+# Needs python3 and GNU time (Debian packages python3, time).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=$(realpath "${1:-$root/build-bench/cli/skinloft-cli}")
 make_zqm=$(realpath "$(dirname "$cli")/../bench/make-zqm")
-runs=${2:-10}
+rounds=${SKINLOFT_BENCH_ROUNDS:-15}
 work=$(mktemp -d ${SKINLOFT_BENCH_DIR:+-p "$SKINLOFT_BENCH_DIR"})
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+side_by_side() { python3 "$root/bench/side-by-side.py" --rounds "$rounds" "$@"; }
 
-echo "| textures | skinloft-cli replace (ms) | dd conv=fsync,notrunc (ms) | ratio | replace peak (MiB) |"
-echo "| --- | ---: | ---: | ---: | ---: |"
-for shape in 1x4096 64x512 200x128; do
+shapes=(1x4096 64x512 200x128)
+for shape in "${shapes[@]}"; do
   count=${shape%x*}
   side=${shape#*x}
   "$make_zqm" "$shape.zqm" "$side" "$count"
   cp "$shape.zqm" "floor-$shape.zqm"
-  mkdir "$shape"
-  "$cli" export-all "$shape.zqm" "$shape" > /dev/null 2>&1
+  mkdir "$shape" "copies-$shape"
+  "$cli" export-all "$shape.zqm" "$shape" > /dev/null
+  cp -rT "$shape" "copies-$shape"
+  head -c $((count * (768 + side * side))) /dev/urandom > "$shape.bin"
+done
+label() { echo "${1%x*} × ${1#*x}²"; }
+
+echo "### Export all"
+echo
+header=--header
+for shape in 64x512 200x128; do
+  goal=$([ "$shape" = 64x512 ] && echo 1.3 || echo 1.5)
+  side_by_side $header --goal-ratio "$goal" --peer-name "cp -rT" "$(label "$shape"), against cp -rT of the files" \
+    "$cli export-all $shape.zqm $shape" "cp -rT copies-$shape $shape-copied"
+  header=
+done
+
+echo
+echo "### Replace, with the journal"
+echo
+header=--header
+for shape in "${shapes[@]}"; do
+  count=${shape%x*}
   pairs=()
   for ((k = 0; k < count; ++k)); do
     pairs+=("$k=$(ls "$shape"/"$(printf %03d "$k")"_*.bmp)")
   done
-  bytes=$((count * (768 + side * side)))
-  head -c "$bytes" /dev/urandom > "$shape.bin"
-  hyperfine --style none --warmup 2 --runs "$runs" --export-json "$shape.json" \
-    -n replace "$cli replace $shape.zqm ${pairs[*]}" \
-    -n dd "dd if=$shape.bin of=floor-$shape.zqm bs=1M seek=64 oflag=seek_bytes conv=fsync,notrunc status=none" \
-    > /dev/null
-  kib=$(/usr/bin/time -f %M "$cli" replace "$shape.zqm" "${pairs[@]}" 2>&1 >/dev/null | tail -n 1)
-  python3 - "$shape.json" "$count × $side²" "$kib" <<'PY'
-import json
-import sys
-
-path, label, kib = sys.argv[1:]
-replace, floor = (r["mean"] for r in json.load(open(path))["results"])
-print(f"| {label} | {replace * 1000:.1f} | {floor * 1000:.1f} | {replace / floor:.2f} | {int(kib) / 1024:.1f} |")
-PY
+  goal=$([ "$shape" = 1x4096 ] && echo 2.2 || echo 2.5)
+  side_by_side $header --goal-ratio "$goal" --peer-name "dd conv=fsync,notrunc" \
+    "$(label "$shape"), against dd of the same bytes with one flush" \
+    "$cli replace $shape.zqm ${pairs[*]}" \
+    "dd if=$shape.bin of=floor-$shape.zqm bs=1M seek=64 oflag=seek_bytes conv=fsync,notrunc status=none"
+  header=
+  peaks+=("| $(label "$shape") | $(/usr/bin/time -f %M "$cli" replace "$shape.zqm" "${pairs[@]}" 2>&1 >/dev/null |
+    tail -n 1 | awk '{printf "%.1f", $1 / 1024}') |")
 done
+
+echo
+echo "| replace of | peak resident (MiB) |"
+echo "| --- | ---: |"
+printf '%s\n' "${peaks[@]}"

@@ -238,6 +238,11 @@ void CFile::Flush() {
   if (::fsync(m_fd) != 0) ThrowOsError(errno);
 }
 
+void CFile::FlushBytes() {
+  NoteFileEventForTest(FileEvent::flush, m_path);
+  if (::fdatasync(m_fd) != 0) ThrowOsError(errno);
+}
+
 void CFile::Close() {
   if (m_fd < 0) return;
   const int fd = m_fd;

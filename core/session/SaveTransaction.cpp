@@ -149,7 +149,7 @@ void SaveTransaction::Write(const RowDoneCallback& onRowDone, SaveResult& result
   };
   try {
     WriteBackReplacements(m_zqm, m_opened, m_writes, rowDone);
-    m_zqm.Flush();
+    m_zqm.FlushBytes();  // the rows lie inside the file: its length is as it was
     // The save stands once its journal is gone; a journal that cannot be
     // removed would undo it at the next open, so it is undone now.
     if (m_journal) m_journal->Commit();
