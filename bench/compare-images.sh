@@ -15,8 +15,11 @@
 # peak resident size. Prints
 # Markdown tables to stdout.
 #
+# Last, the goal: the keep-palette import of the largest side (4096² by
+# default) in at most a second, with its error beside ImageMagick's.
+#
 # Usage: bench/compare-images.sh [SKINLOFT_CLI] [SIDES...]
-#   SKINLOFT_CLI  default: build/cli/skinloft-cli; its build folder also
+#   SKINLOFT_CLI  default: build-bench/cli/skinloft-cli; its build folder also
 #                 has bench/make-zqm (-DSKINLOFT_BENCH=ON), which writes
 #                 the textures
 #   SIDES         default: 1024 4096
@@ -24,7 +27,7 @@
 # pngquant, time).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cli=$(realpath "${1:-$root/build/cli/skinloft-cli}")
+cli=$(realpath "${1:-$root/build-bench/cli/skinloft-cli}")
 make_zqm=$(realpath "$(dirname "$cli")/../bench/make-zqm")
 shift || true
 sides=("${@:-1024 4096}")
@@ -46,7 +49,8 @@ median_time() {
   printf '%s\n' "${times[@]}" | sort -n | sed -n 2p
 }
 peak_mib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1 | awk '{printf "%.0f", $1 / 1024}'; }
-error() { compare -metric MAE "$1" "$2" null: 2>&1 | awk '{print $1}'; }
+# compare exits with 1 when the images differ, as they do here.
+error() { { compare -metric MAE "$1" "$2" null: 2>&1 || true; } | awk '{print $1}'; }
 # The same in CIELAB, a perceptual space: both images are converted first.
 lab_error() {
   convert "$1" -colorspace Lab lab-a.miff
@@ -73,16 +77,21 @@ for side in "${sides[@]}"; do
   row() {  # way program result-file command...
     local way=$1 program=$2 out=$3
     shift 3
-    local seconds mib
+    local seconds mib rgb lab
     seconds=$(median_time "$@")
     mib=$(peak_mib "$@")
-    echo "| $way | $program | $seconds | $(error "in-$side.png" "$out") | $(lab_error "in-$side.png" "$out") | $mib |"
+    rgb=$(error "in-$side.png" "$out")
+    lab=$(lab_error "in-$side.png" "$out")
+    echo "| $way | $program | $seconds | $rgb | $lab | $mib |"
+    last=("$seconds" "$rgb" "$lab")
   }
   keep=(--palette keep)
   "${ours[@]}" "${keep[@]}" >/dev/null 2>&1 && result ours-keep.png
   row "texture's palette" "skinloft-cli" ours-keep.png "${ours[@]}" "${keep[@]}"
+  keep_ours=("${last[@]}")
   row "texture's palette" "convert -remap -dither None" im-keep.bmp \
     convert "in-$side.png" -dither None -remap "palette-$side.png" -type Palette BMP3:im-keep.bmp
+  keep_peer=("${last[@]}")
   "${ours[@]}" "${keep[@]}" --dither >/dev/null 2>&1 && result ours-keep-dither.png
   row "texture's palette, dithered" "skinloft-cli --dither" ours-keep-dither.png "${ours[@]}" "${keep[@]}" --dither
   row "texture's palette, dithered" "convert -remap" im-keep-dither.bmp \
@@ -95,3 +104,13 @@ for side in "${sides[@]}"; do
   row "new palette, dithered" "skinloft-cli --dither" ours-new-dither.png "${ours[@]}" "${new[@]}" --dither
   row "new palette, dithered" "pngquant" pq-new-dither.png pngquant --force --output pq-new-dither.png 256 "in-$side.png"
 done
+
+# The goal, at the last side measured.
+met=$(awk "BEGIN { print (${keep_ours[0]} <= 1.0) ? \"met\" : \"not met\" }")
+echo
+echo "### Goal"
+echo
+echo "| work | ours (s) | error, RGB / CIELAB | convert -remap (s) | its error, RGB / CIELAB | goal | met |"
+echo "| --- | ---: | ---: | ---: | ---: | --- | --- |"
+echo "| keep-palette import of a $side² RGB PNG | ${keep_ours[0]} | ${keep_ours[1]} / ${keep_ours[2]} |" \
+  "${keep_peer[0]} | ${keep_peer[1]} / ${keep_peer[2]} | ≤ 1 s | $met |"
