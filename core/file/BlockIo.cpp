@@ -87,8 +87,15 @@ void FileReader::Load(std::int64_t offset, std::size_t count) {
   m_loaded = true;
 }
 
-BufferedWriter::BufferedWriter(CFile& file, DeviceWrites deviceWrites)
-    : m_file(file), m_deviceWrites(deviceWrites), m_buffer(AllocateLargeBuffer(kBlockBytes)) {}
+void DeviceWriteStarter::Written(std::size_t count) {
+  m_since += count;
+  if (m_since < kStartFlushBytes) return;
+  m_file.StartFlush();
+  m_since = 0;
+}
+
+BufferedWriter::BufferedWriter(CFile& file, DeviceWriteStarter* starter)
+    : m_file(file), m_starter(starter), m_buffer(AllocateLargeBuffer(kBlockBytes)) {}
 
 void BufferedWriter::Put(const unsigned char* bytes, std::size_t count) {
   // A whole buffer's worth with nothing collected goes straight to the file.
@@ -124,12 +131,7 @@ void BufferedWriter::Flush() {
 
 void BufferedWriter::Write(const unsigned char* bytes, std::size_t count) {
   m_file.Write(bytes, count);
-  if (m_deviceWrites == DeviceWrites::leftToTheSystem) return;
-  m_sinceStartFlush += count;
-  if (m_sinceStartFlush >= kStartFlushBytes) {
-    m_file.StartFlush();
-    m_sinceStartFlush = 0;
-  }
+  if (m_starter) m_starter->Written(count);
 }
 
 void CopyFileContents(const std::filesystem::path& from, const std::filesystem::path& to) {

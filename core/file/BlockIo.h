@@ -66,20 +66,30 @@ class FileReader {
   bool m_loaded = false;
 };
 
-// When the device gets the bytes a writer writes: a file that a flush will
-// make durable (a save's rows and journal) has them started on their way
-// as it goes, so that the flush that ends a long write overlaps with it; a
-// file nothing flushes (an export, a scratch file) leaves them to the
-// system, as a copy does, and costs no device writes while it is written.
-enum class DeviceWrites { startedAsItGoes, leftToTheSystem };
+// Lets the system start writing a file's bytes to the device after every
+// kStartFlushBytes written to it, counted across all the writers that tell
+// it, so that the flush that ends a long write overlaps with it: a file a
+// flush will make durable (a save's journal, its rows however small each
+// one is) has one. A file nothing flushes (an export, a scratch file) has
+// none and leaves its bytes to the system, as a copy does: it costs no
+// device writes while it is written.
+class DeviceWriteStarter {
+ public:
+  explicit DeviceWriteStarter(CFile& file) : m_file(file) {}
+  void Written(std::size_t count);
+
+ private:
+  static constexpr std::size_t kStartFlushBytes = 4 * 1024 * 1024;
+  CFile& m_file;
+  std::size_t m_since = 0;
+};
 
 // Collects writes into a fixed buffer. Flush() writes what is collected;
-// bytes still collected when the object goes are not written. With
-// DeviceWrites::startedAsItGoes, after every kStartFlushBytes written it
-// lets the system start writing them to the device.
+// bytes still collected when the object goes are not written. Each write
+// is told to starter when there is one (it outlives the writer).
 class BufferedWriter {
  public:
-  BufferedWriter(CFile& file, DeviceWrites deviceWrites);
+  explicit BufferedWriter(CFile& file, DeviceWriteStarter* starter = nullptr);
   void Put(const unsigned char* bytes, std::size_t count);
   void PutZeros(std::size_t count);
   void Flush();
@@ -87,13 +97,10 @@ class BufferedWriter {
  private:
   void Write(const unsigned char* bytes, std::size_t count);
 
-  static constexpr std::size_t kStartFlushBytes = 4 * 1024 * 1024;
-
   CFile& m_file;
-  DeviceWrites m_deviceWrites;
+  DeviceWriteStarter* m_starter;
   LargeBuffer m_buffer;  // uncleared: only the bytes collected are written
   std::size_t m_used = 0;
-  std::size_t m_sinceStartFlush = 0;
 };
 
 // Copies the file at from into a file at to, made or emptied first, a

@@ -29,7 +29,7 @@ using PngContext = std::unique_ptr<spng_ctx, FreeContext>;
 // once libspng has returned.
 class PngStream {
  public:
-  explicit PngStream(CFile& file) : m_file(file), m_writer(file, DeviceWrites::leftToTheSystem) {}
+  explicit PngStream(CFile& file) : m_file(file), m_writer(file) {}
 
   static int Read(spng_ctx*, void* user, void* destination, std::size_t length) {
     auto& stream = *static_cast<PngStream*>(user);

@@ -43,7 +43,7 @@ class Checksum {
 // Writes the journal's bytes and sums them as they go.
 class JournalWriter {
  public:
-  explicit JournalWriter(CFile& journal) : m_out(journal, DeviceWrites::startedAsItGoes) {}
+  explicit JournalWriter(CFile& journal) : m_starter(journal), m_out(journal, &m_starter) {}
   void Put(const unsigned char* bytes, std::size_t count) {
     m_sum.Add(bytes, count);
     m_out.Put(bytes, count);
@@ -61,6 +61,7 @@ class JournalWriter {
   }
 
  private:
+  DeviceWriteStarter m_starter;
   BufferedWriter m_out;
   Checksum m_sum;
 };

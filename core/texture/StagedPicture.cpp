@@ -16,7 +16,7 @@ namespace {
 // holds, to the start of the scratch file.
 void CopyRecord(CFile& from, std::uint64_t offset, std::uint64_t count, CFile& to) {
   FileReader in(from);
-  BufferedWriter out(to, DeviceWrites::leftToTheSystem);
+  BufferedWriter out(to);
   std::array<unsigned char, kBlockBytes> piece{};
   for (std::uint64_t done = 0; done < count;) {
     const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), count - done));
@@ -44,7 +44,7 @@ StagedPicture::StagedPicture(const std::filesystem::path& zqmPath, const Texture
   inRecord.dataOffset = 0;
   HeldImage image(replacement.image);
   image.facts = ReadImageFacts(image.file);
-  WriteBackReplacement(m_record, inRecord, image, replacement.conversion);
+  WriteBackReplacement(m_record, inRecord, image, replacement.conversion, nullptr);
 }
 
 PreviewRaster StagedPicture::Read(RasterRect visible, std::int32_t step) {

@@ -54,7 +54,7 @@ void WriteBitmap(FileReader& reader, const TextureEntry& entry, const std::array
                  CFile& target) {
   const std::int32_t width = entry.width;
   const std::int32_t height = entry.height;
-  BufferedWriter out(target, DeviceWrites::leftToTheSystem);
+  BufferedWriter out(target);
   const auto headers = MakeExportHeaders(width, height);
   out.Put(headers.data(), headers.size());
   std::array<unsigned char, kColourTableBytes> colourTable{};

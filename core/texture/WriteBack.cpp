@@ -35,9 +35,11 @@ std::array<unsigned char, kPaletteBytes> ReadPalette(FileReader& bitmap, const B
 
 // Writes in blocks: one write of many megabytes is several times slower on
 // Linux than the same bytes in pieces.
-void WriteInBlocks(CFile& file, const unsigned char* bytes, std::size_t count) {
+void WriteInBlocks(CFile& file, const unsigned char* bytes, std::size_t count, DeviceWriteStarter* starter) {
   for (std::size_t done = 0; done < count; done += kBlockBytes) {
-    file.Write(bytes + done, std::min(kBlockBytes, count - done));
+    const std::size_t take = std::min(kBlockBytes, count - done);
+    file.Write(bytes + done, take);
+    if (starter) starter->Written(take);
   }
 }
 
@@ -45,7 +47,8 @@ void WriteInBlocks(CFile& file, const unsigned char* bytes, std::size_t count) {
 // memory stays the same for every texture size.
 class StreamedReplacement {
  public:
-  explicit StreamedReplacement(CFile& zqm) : m_out(zqm, DeviceWrites::startedAsItGoes), m_piece(AllocateLargeBuffer(kBlockBytes)) {}
+  StreamedReplacement(CFile& zqm, DeviceWriteStarter* starter)
+      : m_out(zqm, starter), m_piece(AllocateLargeBuffer(kBlockBytes)) {}
   unsigned char* Next(std::size_t) { return m_piece.get(); }
   void Keep(std::size_t count) { m_out.Put(m_piece.get(), count); }
   void Finish() { m_out.Flush(); }
@@ -119,7 +122,8 @@ void ConvertImage(DecodedImage& image, CFile& zqm, const TextureEntry& entry, co
 // it. The image was checked before the save began and the file is held
 // since: one that no longer decodes was changed by a program that does not
 // lock files.
-void ConvertRow(HeldImage& held, CFile& zqm, const TextureEntry& entry, const Conversion& conversion) {
+void ConvertRow(HeldImage& held, CFile& zqm, const TextureEntry& entry, const Conversion& conversion,
+                DeviceWriteStarter* starter) {
   RequireUnchangedSinceOpened(held);
   // Facts a check did not read (the journal-less write-back reads them as
   // the row comes) must still size the texture; the decoder reads the
@@ -139,15 +143,15 @@ void ConvertRow(HeldImage& held, CFile& zqm, const TextureEntry& entry, const Co
   const LargeBuffer replacement = AllocateLargeBuffer(rowBytes);
   ConvertImage(image, zqm, entry, conversion, replacement.get());
   zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
-  WriteInBlocks(zqm, replacement.get(), rowBytes);
+  WriteInBlocks(zqm, replacement.get(), rowBytes, starter);
 }
 
 // Writes the replacement as it is read. A bitmap written by another program
 // while it was read is found out after its row was written.
-void StreamRow(HeldImage& bitmap, CFile& zqm, const TextureEntry& entry) {
+void StreamRow(HeldImage& bitmap, CFile& zqm, const TextureEntry& entry, DeviceWriteStarter* starter) {
   RequireUnchangedSinceOpened(bitmap);
   zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
-  StreamedReplacement replacement(zqm);
+  StreamedReplacement replacement(zqm, starter);
   ReadReplacement(bitmap.file, entry, ReplacedPixelCount(entry), replacement);
   replacement.Finish();
   RequireUnchangedSinceOpened(bitmap);
@@ -173,11 +177,12 @@ bool LiesWithinFile(const TextureEntry& entry, std::uint64_t fileBytes) {
 
 HeldImage::HeldImage(const std::filesystem::path& path) : file(path, CFile::modeRead), opened(file.GetStatus()) {}
 
-void WriteBackReplacement(CFile& zqm, const TextureEntry& entry, HeldImage& image, const Conversion& conversion) {
+void WriteBackReplacement(CFile& zqm, const TextureEntry& entry, HeldImage& image, const Conversion& conversion,
+                          DeviceWriteStarter* starter) {
   if (image.facts.plainBitmap) {
-    StreamRow(image, zqm, entry);
+    StreamRow(image, zqm, entry, starter);
   } else {
-    ConvertRow(image, zqm, entry, conversion);
+    ConvertRow(image, zqm, entry, conversion, starter);
   }
 }
 
@@ -190,10 +195,11 @@ void WriteBackReplacements(CFile& zqm, const TextureTable& table, std::span<cons
       throw std::invalid_argument("the rows to write back are not rows of the table in row order");
     }
   }
+  DeviceWriteStarter starter(zqm);  // of all the rows: each of many small ones is less than its cadence
   auto next = rows.begin();
   for (int row = 0; row < count; ++row) {
     if (next != rows.end() && next->row == row) {
-      WriteBackReplacement(zqm, table.entries[row], *next->image, next->conversion);
+      WriteBackReplacement(zqm, table.entries[row], *next->image, next->conversion, &starter);
       ++next;
     }
     if (onRowDone) onRowDone(row);
@@ -203,6 +209,7 @@ void WriteBackReplacements(CFile& zqm, const TextureTable& table, std::span<cons
 void WriteBackReplacements(const std::filesystem::path& path, const TextureTable& table, const Replacements& replacements,
                            const RowDoneCallback& onRowDone) {
   CFile zqm;  // opened for the first staged row: with none, no file is opened
+  DeviceWriteStarter starter(zqm);
   const int count = std::clamp(table.count, 0, kMaxTextures);
   for (int row = 0; row < count; ++row) {
     if (const auto staged = replacements.find(row); staged != replacements.end()) {
@@ -210,7 +217,7 @@ void WriteBackReplacements(const std::filesystem::path& path, const TextureTable
       // Read as well as written: a conversion reads the texture it replaces.
       if (!zqm.IsOpen()) zqm.Open(path, CFile::modeReadWrite);
       image.facts = ReadImageFacts(image.file);
-      WriteBackReplacement(zqm, table.entries[row], image, staged->second.conversion);
+      WriteBackReplacement(zqm, table.entries[row], image, staged->second.conversion, &starter);
       image.file.Close();
     }
     if (onRowDone) onRowDone(row);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 
+#include "file/BlockIo.h"
 #include "file/File.h"
 #include "format/ImageTypes.h"
 #include "format/TextureDirectory.h"
@@ -56,12 +57,13 @@ struct RowReplacement {
 // for reading and writing) from the held image, by its facts: streamed
 // through a fixed buffer when it is an uncompressed 8-bit BMP; decoded and,
 // for an image of colours, brought into 256 by the conversion otherwise.
-// Nothing is flushed. A failure raises CFileException, with the file
-// written up to where it stopped (its position then). An image written by
-// another program since it was opened raises a sharing violation, before
-// the row is written when that happened before.
-void WriteBackReplacement(CFile& zqm, const TextureEntry& entry, HeldImage& image,
-                          const Conversion& conversion);
+// Nothing is flushed; starter, when given, is told of the writes (none for
+// a scratch file). A failure raises CFileException, with the file written
+// up to where it stopped (its position then). An image written by another
+// program since it was opened raises a sharing violation, before the row
+// is written when that happened before.
+void WriteBackReplacement(CFile& zqm, const TextureEntry& entry, HeldImage& image, const Conversion& conversion,
+                          DeviceWriteStarter* starter);
 
 // For every row from 0 to table.count - 1, in order: writes the row's
 // replacement when rows (rows of the table in row order, each once, or
