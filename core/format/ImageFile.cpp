@@ -1,5 +1,8 @@
 #include "format/ImageFile.h"
 
+#include <cstring>
+#include <stdexcept>
+
 #include "file/File.h"
 #include "format/BmpDecoder.h"
 #include "format/PngCodec.h"
@@ -39,6 +42,40 @@ std::string DescribeImage(const ImageFacts& facts) {
 
 DecodedImage DecodeImage(CFile& image, const ImageFacts& facts) {
   return facts.format == ImageFormat::png ? DecodePng(image, facts) : DecodeBmp(image, facts);
+}
+
+void CheckImageDecodes(CFile& image, const ImageFacts& facts) {
+  if (facts.format == ImageFormat::png) {
+    CheckPngDecodes(image, facts);
+  } else {
+    DecodeBmp(image, facts);
+  }
+}
+
+ColourRows::ColourRows(CFile& image, const ImageFacts& facts) {
+  if (facts.indexed) throw std::logic_error("the rows of an indexed image are indices, not colours");
+  if (facts.format == ImageFormat::png) {
+    m_png = std::make_unique<PngColourRows>(image, facts);
+    m_width = m_png->Width();
+    m_height = m_png->Height();
+  } else {
+    m_whole = DecodeBmp(image, facts);
+    m_width = m_whole.width;
+    m_height = m_whole.height;
+  }
+}
+
+ColourRows::~ColourRows() = default;
+
+void ColourRows::Next(unsigned char* rgba) {
+  if (m_row == m_height) throw std::logic_error("every row of the image is read");
+  const auto row = static_cast<std::size_t>(m_row++);
+  if (m_png) {
+    m_png->DecodeRow(rgba);
+    return;
+  }
+  const std::size_t rowBytes = 4 * static_cast<std::size_t>(m_width);
+  std::memcpy(rgba, m_whole.pixels.get() + row * rowBytes, rowBytes);
 }
 
 }  // namespace skinloft

@@ -6,6 +6,8 @@
 // colours otherwise.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "format/ImageTypes.h"
@@ -27,5 +29,37 @@ std::string DescribeImage(const ImageFacts& facts);
 // file ends too soon), CFileException when the file cannot be read,
 // std::bad_alloc.
 DecodedImage DecodeImage(CFile& image, const ImageFacts& facts);
+
+// Decodes the image as DecodeImage does and drops its pixels: the same
+// refusals, without the memory of a PNG's pixels (CheckPngDecodes).
+void CheckImageDecodes(CFile& image, const ImageFacts& facts);
+
+class PngColourRows;
+
+// The rows of an image of colours (not indices), top first, each width
+// pixels of red, green, blue and alpha as DecodeImage gives them: a PNG's
+// decoded one at a time as they are asked for (PngColourRows), a BMP's
+// decoded whole first. Throws as DecodeImage; the file must not be used
+// otherwise until the object goes.
+class ColourRows {
+ public:
+  ColourRows(CFile& image, const ImageFacts& facts);
+  ~ColourRows();
+  ColourRows(const ColourRows&) = delete;
+  ColourRows& operator=(const ColourRows&) = delete;
+
+  std::int32_t Width() const { return m_width; }
+  std::int32_t Height() const { return m_height; }
+  // Decodes the next row into rgba, Width() pixels; asked for more than
+  // Height() rows, throws std::logic_error.
+  void Next(unsigned char* rgba);
+
+ private:
+  std::unique_ptr<PngColourRows> m_png;
+  DecodedImage m_whole;  // a BMP's pixels
+  std::int32_t m_width = 0;
+  std::int32_t m_height = 0;
+  std::int32_t m_row = 0;
+};
 
 }  // namespace skinloft

@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "file/File.h"
@@ -138,23 +139,48 @@ void DecodeIndices(spng_ctx* context, const PngStream& stream, int bitDepth, Dec
 
 // 16-bit channels are decoded as they are and brought to 8 bits here,
 // rounded to the nearest (libspng would cut off the low byte, which makes
-// some values one step darker than editors show them); each pixel moves
-// only toward the start of the buffer.
-void DecodeColours(spng_ctx* context, const PngStream& stream, int bitDepth, DecodedImage& image) {
-  const int format = bitDepth == 16 ? SPNG_FMT_RGBA16 : SPNG_FMT_RGBA8;
-  const std::size_t bytesPerPixel = bitDepth == 16 ? 8 : 4;
+// some values one step darker than editors show them). Each sample moves
+// only toward the start, so wide and narrow may be the same bytes.
+void NarrowSamples(const unsigned char* wide, std::size_t samples, unsigned char* narrow) {
+  for (std::size_t i = 0; i < samples; ++i) {
+    std::uint16_t sample;
+    std::memcpy(&sample, wide + 2 * i, sizeof sample);
+    narrow[i] = static_cast<unsigned char>((sample * 255u + 32767u) / 65535u);
+  }
+}
+
+int ColourFormat(int bitDepth) { return bitDepth == 16 ? SPNG_FMT_RGBA16 : SPNG_FMT_RGBA8; }
+std::size_t ColourBytesPerPixel(int bitDepth) { return bitDepth == 16 ? 8 : 4; }
+
+// The decoded size libspng gives for the format must be the size the
+// caller's buffers were given.
+void RequireDecodedSize(spng_ctx* context, const PngStream& stream, int format, std::size_t expected) {
   std::size_t length = 0;
   stream.Require(spng_decoded_image_size(context, format, &length));
-  if (length != bytesPerPixel * image.PixelCount()) throw ImageDamaged("unexpected row length");
+  if (length != expected) throw ImageDamaged("unexpected row length");
+}
+
+void DecodeColours(spng_ctx* context, const PngStream& stream, int bitDepth, DecodedImage& image) {
+  const int format = ColourFormat(bitDepth);
+  const std::size_t length = ColourBytesPerPixel(bitDepth) * image.PixelCount();
+  RequireDecodedSize(context, stream, format, length);
   image.pixels = AllocateLargeBuffer(length);
   stream.Require(spng_decode_image(context, image.pixels.get(), length, format, SPNG_DECODE_TRNS));
-  if (bitDepth != 16) return;
-  unsigned char* bytes = image.pixels.get();
-  for (std::size_t i = 0; i < 4 * image.PixelCount(); ++i) {
-    std::uint16_t wide;
-    std::memcpy(&wide, bytes + 2 * i, sizeof wide);
-    bytes[i] = static_cast<unsigned char>((wide * 255u + 32767u) / 65535u);
+  if (bitDepth == 16) NarrowSamples(image.pixels.get(), 4 * image.PixelCount(), image.pixels.get());
+}
+
+// Opens the decoder for a PNG of the given facts and reads its header
+// again: one written meanwhile is not the one whose facts were checked.
+PngContext OpenCheckedDecoder(CFile& png, PngStream& stream, const ImageFacts& facts, spng_ihdr& header) {
+  PngContext context = OpenDecoder(png, stream);
+  stream.Require(spng_set_image_limits(context.get(), static_cast<std::uint32_t>(facts.width),
+                                       static_cast<std::uint32_t>(facts.height)));
+  stream.Require(spng_get_ihdr(context.get(), &header));
+  if (header.width != facts.width || header.height != facts.height ||
+      (header.color_type == SPNG_COLOR_TYPE_INDEXED) != facts.indexed) {
+    throw ImageDamaged("the file changed while it was read");
   }
+  return context;
 }
 
 }  // namespace
@@ -190,17 +216,8 @@ void ReadPngFacts(CFile& png, ImageFacts& facts) {
 
 DecodedImage DecodePng(CFile& png, const ImageFacts& facts) {
   PngStream stream(png);
-  const PngContext context = OpenDecoder(png, stream);
-  stream.Require(spng_set_image_limits(context.get(), static_cast<std::uint32_t>(facts.width),
-                                       static_cast<std::uint32_t>(facts.height)));
   spng_ihdr header{};
-  stream.Require(spng_get_ihdr(context.get(), &header));
-  // The header is read again: one written meanwhile is not the one whose
-  // facts were checked.
-  if (header.width != facts.width || header.height != facts.height ||
-      (header.color_type == SPNG_COLOR_TYPE_INDEXED) != facts.indexed) {
-    throw ImageDamaged("the file changed while it was read");
-  }
+  const PngContext context = OpenCheckedDecoder(png, stream, facts, header);
   DecodedImage image;
   image.width = static_cast<std::int32_t>(header.width);
   image.height = static_cast<std::int32_t>(header.height);
@@ -211,6 +228,76 @@ DecodedImage DecodePng(CFile& png, const ImageFacts& facts) {
     DecodeColours(context.get(), stream, header.bit_depth, image);
   }
   return image;
+}
+
+// Decoded as the file stores its rows, which costs no conversion: libspng
+// makes the same checks of the chunks, the compressed stream and the
+// filters in every format it decodes to.
+void CheckPngDecodes(CFile& png, const ImageFacts& facts) {
+  PngStream stream(png);
+  spng_ihdr header{};
+  const PngContext context = OpenCheckedDecoder(png, stream, facts, header);
+  std::size_t imageBytes = 0;
+  stream.Require(spng_decoded_image_size(context.get(), SPNG_FMT_PNG, &imageBytes));
+  // One row of an interlaced image holds the rows of every pass.
+  std::vector<unsigned char> row(imageBytes / header.height);
+  stream.Require(spng_decode_image(context.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE));
+  int error = 0;
+  do {
+    error = spng_decode_row(context.get(), row.data(), row.size());
+  } while (error == 0);
+  stream.Require(error == SPNG_EOI ? 0 : error);
+  if (header.color_type == SPNG_COLOR_TYPE_INDEXED) {
+    spng_plte plte{};
+    stream.Require(spng_get_plte(context.get(), &plte));
+  }
+}
+
+struct PngColourRows::Decoder {
+  explicit Decoder(CFile& png) : stream(png) {}
+  PngStream stream;
+  PngContext context;
+  spng_ihdr header{};
+  std::vector<unsigned char> wideRow;  // a row of 16-bit channels, before they are narrowed
+  DecodedImage interlaced;             // decoded whole: its rows come in passes
+};
+
+PngColourRows::PngColourRows(CFile& png, const ImageFacts& facts) : m_decoder(std::make_unique<Decoder>(png)) {
+  Decoder& d = *m_decoder;
+  d.context = OpenCheckedDecoder(png, d.stream, facts, d.header);
+  if (facts.indexed) throw std::logic_error("the rows of a paletted PNG are indices, not colours");
+  m_width = static_cast<std::int32_t>(d.header.width);
+  m_height = static_cast<std::int32_t>(d.header.height);
+  if (d.header.interlace_method != SPNG_INTERLACE_NONE) {
+    d.interlaced.width = m_width;
+    d.interlaced.height = m_height;
+    DecodeColours(d.context.get(), d.stream, d.header.bit_depth, d.interlaced);
+    return;
+  }
+  const int format = ColourFormat(d.header.bit_depth);
+  const std::size_t rowBytes = ColourBytesPerPixel(d.header.bit_depth) * static_cast<std::size_t>(m_width);
+  RequireDecodedSize(d.context.get(), d.stream, format, rowBytes * static_cast<std::size_t>(m_height));
+  if (d.header.bit_depth == 16) d.wideRow.resize(rowBytes);
+  d.stream.Require(spng_decode_image(d.context.get(), nullptr, 0, format, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE));
+}
+
+PngColourRows::~PngColourRows() = default;
+
+void PngColourRows::DecodeRow(unsigned char* rgba) {
+  if (m_decoded == m_height) throw std::logic_error("every row of the PNG is decoded");
+  Decoder& d = *m_decoder;
+  const std::size_t rowSamples = 4 * static_cast<std::size_t>(m_width);
+  const auto row = static_cast<std::size_t>(m_decoded++);
+  if (d.interlaced.pixels) {
+    std::memcpy(rgba, d.interlaced.pixels.get() + row * rowSamples, rowSamples);
+    return;
+  }
+  unsigned char* into = d.wideRow.empty() ? rgba : d.wideRow.data();
+  const std::size_t intoBytes = d.wideRow.empty() ? rowSamples : d.wideRow.size();
+  const int error = spng_decode_row(d.context.get(), into, intoBytes);
+  // The last row, and only the last, ends the image.
+  d.stream.Require(error == SPNG_EOI && m_decoded == m_height ? 0 : error);
+  if (!d.wideRow.empty()) NarrowSamples(d.wideRow.data(), rowSamples, rgba);
 }
 
 void WritePalettedPng(CFile& target, std::int32_t width, std::int32_t height,

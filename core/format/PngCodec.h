@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "format/ImageTypes.h"
 
@@ -24,6 +25,36 @@ void ReadPngFacts(CFile& png, ImageFacts& facts);
 // 8, grey spread to all three, a tRNS colour made transparent). Gamma and
 // colour profiles are not applied: editors show the stored values.
 DecodedImage DecodePng(CFile& png, const ImageFacts& facts);
+
+// Decodes a PNG of the given facts as DecodePng does and drops the pixels,
+// with the refusals DecodePng makes, in the memory of one row.
+void CheckPngDecodes(CFile& png, const ImageFacts& facts);
+
+// The rows of a PNG of colours (not paletted), top first, decoded one at a
+// time as DecodePng decodes them, in the memory of one row; an interlaced
+// image, whose rows come in passes, is decoded whole when it is opened.
+// Throws as DecodePng; the file must not be used otherwise until the
+// object goes.
+class PngColourRows {
+ public:
+  PngColourRows(CFile& png, const ImageFacts& facts);
+  ~PngColourRows();
+  PngColourRows(const PngColourRows&) = delete;
+  PngColourRows& operator=(const PngColourRows&) = delete;
+
+  std::int32_t Width() const { return m_width; }
+  std::int32_t Height() const { return m_height; }
+  // Decodes the next row into rgba: Width() pixels of red, green, blue and
+  // alpha. Asked for more than Height() rows, throws std::logic_error.
+  void DecodeRow(unsigned char* rgba);
+
+ private:
+  struct Decoder;
+  std::unique_ptr<Decoder> m_decoder;
+  std::int32_t m_width = 0;
+  std::int32_t m_height = 0;
+  std::int32_t m_decoded = 0;
+};
 
 // The largest side a PNG may have.
 inline constexpr std::int64_t kMaxPngSide = INT32_MAX;

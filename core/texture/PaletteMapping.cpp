@@ -55,6 +55,8 @@ float Distance(const Oklab& x, const Oklab& y) {
   return dl * dl + da * da + db * db;
 }
 
+}  // namespace
+
 // The nearest palette entry of a colour. Entries are searched outward from
 // the colour's lightness, and a search stops where lightness alone is
 // farther than the best entry found; each colour's answer is kept, as
@@ -144,48 +146,62 @@ class DiffusionRows {
   std::vector<int> m_next;
 };
 
-}  // namespace
+PaletteRowMapper::PaletteRowMapper(const Palette& palette, const Conversion& conversion, std::int32_t width)
+    : m_palette(palette),
+      m_conversion(conversion),
+      m_width(width),
+      m_nearest(std::make_unique<NearestEntry>(palette, conversion.transparentIndex)),
+      m_error(std::make_unique<DiffusionRows>(width)) {}
+
+PaletteRowMapper::~PaletteRowMapper() = default;
+
+void PaletteRowMapper::MapRow(const unsigned char* rgba, const unsigned char* current, unsigned char* indices) {
+  const Conversion& conversion = m_conversion;
+  // The index the pixel has now, when its colour is exactly that entry's.
+  const auto keptIndex = [&](std::int32_t x, int red, int green, int blue) {
+    if (current == nullptr || current[x] == conversion.transparentIndex) return -1;
+    const unsigned char* entry = &m_palette[3 * std::size_t{current[x]}];
+    return entry[0] == red && entry[1] == green && entry[2] == blue ? int{current[x]} : -1;
+  };
+  const auto find = [&](std::int32_t x, int red, int green, int blue) {
+    const int kept = keptIndex(x, red, green, blue);
+    return kept >= 0 ? kept : m_nearest->Find(red, green, blue);
+  };
+  DiffusionRows& error = *m_error;
+  for (std::int32_t x = 0; x < m_width; ++x, rgba += 4) {
+    if (IsTransparentPixel(rgba, conversion)) {
+      indices[x] = static_cast<unsigned char>(conversion.transparentIndex);
+      continue;
+    }
+    if (!conversion.dither) {
+      indices[x] = static_cast<unsigned char>(find(x, rgba[0], rgba[1], rgba[2]));
+      continue;
+    }
+    // A pixel left as it was keeps its index and drops the error carried
+    // to it, so that the error of painted pixels stays among them: pixels
+    // nobody painted never change.
+    const int kept = keptIndex(x, rgba[0], rgba[1], rgba[2]);
+    if (kept >= 0) {
+      indices[x] = static_cast<unsigned char>(kept);
+      continue;
+    }
+    int wanted[3];
+    const int* carried = error.Current(x);
+    for (int c = 0; c < 3; ++c) wanted[c] = std::clamp(rgba[c] * 16 + carried[c], 0, 255 * 16);
+    const int index = find(x, (wanted[0] + 8) / 16, (wanted[1] + 8) / 16, (wanted[2] + 8) / 16);
+    indices[x] = static_cast<unsigned char>(index);
+    for (int c = 0; c < 3; ++c) error.Spread(x, c, wanted[c] - m_palette[static_cast<std::size_t>(3 * index + c)] * 16);
+  }
+  error.NextRow();
+}
 
 void MapToPalette(const unsigned char* rgba, std::int32_t width, std::int32_t height, const Palette& palette,
                   const Conversion& conversion, const unsigned char* current, unsigned char* indices) {
-  NearestEntry nearest(palette, conversion.transparentIndex);
-  // The index the pixel has now, when its colour is exactly that entry's.
-  const auto keptIndex = [&](std::size_t at, int red, int green, int blue) {
-    if (current == nullptr || current[at] == conversion.transparentIndex) return -1;
-    const unsigned char* entry = &palette[3 * std::size_t{current[at]}];
-    return entry[0] == red && entry[1] == green && entry[2] == blue ? int{current[at]} : -1;
-  };
-  const auto find = [&](std::size_t at, int red, int green, int blue) {
-    const int kept = keptIndex(at, red, green, blue);
-    return kept >= 0 ? kept : nearest.Find(red, green, blue);
-  };
-  DiffusionRows error(width);
-  std::size_t at = 0;
-  for (std::int32_t y = 0; y < height; ++y, error.NextRow()) {
-    for (std::int32_t x = 0; x < width; ++x, rgba += 4, ++at) {
-      if (IsTransparentPixel(rgba, conversion)) {
-        indices[at] = static_cast<unsigned char>(conversion.transparentIndex);
-        continue;
-      }
-      if (!conversion.dither) {
-        indices[at] = static_cast<unsigned char>(find(at, rgba[0], rgba[1], rgba[2]));
-        continue;
-      }
-      // A pixel left as it was keeps its index and drops the error carried
-      // to it, so that the error of painted pixels stays among them: pixels
-      // nobody painted never change.
-      const int kept = keptIndex(at, rgba[0], rgba[1], rgba[2]);
-      if (kept >= 0) {
-        indices[at] = static_cast<unsigned char>(kept);
-        continue;
-      }
-      int wanted[3];
-      const int* carried = error.Current(x);
-      for (int c = 0; c < 3; ++c) wanted[c] = std::clamp(rgba[c] * 16 + carried[c], 0, 255 * 16);
-      const int index = find(at, (wanted[0] + 8) / 16, (wanted[1] + 8) / 16, (wanted[2] + 8) / 16);
-      indices[at] = static_cast<unsigned char>(index);
-      for (int c = 0; c < 3; ++c) error.Spread(x, c, wanted[c] - palette[static_cast<std::size_t>(3 * index + c)] * 16);
-    }
+  PaletteRowMapper mapper(palette, conversion, width);
+  const auto rowPixels = static_cast<std::size_t>(width);
+  for (std::int32_t y = 0; y < height; ++y) {
+    const std::size_t first = static_cast<std::size_t>(y) * rowPixels;
+    mapper.MapRow(rgba + 4 * first, current == nullptr ? nullptr : current + first, indices + first);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "format/TextureDirectory.h"
 #include "texture/Replacement.h"
@@ -31,6 +32,31 @@ inline bool IsTransparentPixel(const unsigned char* rgba, const Conversion& conv
 // current may be indices itself.
 void MapToPalette(const unsigned char* rgba, std::int32_t width, std::int32_t height, const Palette& palette,
                   const Conversion& conversion, const unsigned char* current, unsigned char* indices);
+
+class NearestEntry;
+class DiffusionRows;
+
+// MapToPalette a row at a time, for rows given one after another, top
+// first: the nearest entries it finds are kept for the rows after, and with
+// dither the error of a row is spread over the next.
+class PaletteRowMapper {
+ public:
+  PaletteRowMapper(const Palette& palette, const Conversion& conversion, std::int32_t width);
+  ~PaletteRowMapper();
+  PaletteRowMapper(const PaletteRowMapper&) = delete;
+  PaletteRowMapper& operator=(const PaletteRowMapper&) = delete;
+
+  // Maps width pixels of rgba into indices; current (or none) is the row's
+  // indices in the texture, and may be indices itself.
+  void MapRow(const unsigned char* rgba, const unsigned char* current, unsigned char* indices);
+
+ private:
+  Palette m_palette;
+  Conversion m_conversion;
+  std::int32_t m_width;
+  std::unique_ptr<NearestEntry> m_nearest;
+  std::unique_ptr<DiffusionRows> m_error;
+};
 
 // Makes a new palette for the image and writes it into palette (which comes
 // in as the texture's): an image of at most 256 colours (255 with a

@@ -126,7 +126,7 @@ ImageCheck CheckReplacementImage(CFile& image, const TextureEntry& entry, const 
   }
   if (body == ImageBody::decodedBefore) return check;
   try {
-    DecodeImage(image, check.facts);
+    CheckImageDecodes(image, check.facts);
   } catch (const ImageCutShort&) {
     check.fit = BitmapFit::endsEarly;
   } catch (const ImageDamaged& damage) {

@@ -9,6 +9,7 @@
 #include "file/File.h"
 #include "format/BitmapLayout.h"
 #include "format/ImageFile.h"
+#include "texture/DecodeAhead.h"
 #include "texture/PaletteMapping.h"
 #include "texture/TextureExport.h"
 
@@ -95,9 +96,9 @@ void RequireUnchangedSinceOpened(const HeldImage& image) {
   }
 }
 
-// The new palette and pixels of a row whose image is decoded: taken over
-// from an indexed image, brought into 256 colours from any other as the
-// conversion says.
+// The new palette and pixels of a row whose image is decoded whole: taken
+// over from an indexed image, or a new palette made for an image of
+// colours.
 void ConvertImage(DecodedImage& image, CFile& zqm, const TextureEntry& entry, const Conversion& conversion,
                   unsigned char* out) {
   Palette palette = image.palette;
@@ -107,18 +108,31 @@ void ConvertImage(DecodedImage& image, CFile& zqm, const TextureEntry& entry, co
   } else {
     FileReader reader(zqm, FileReader::scattered);
     palette = ReadTexturePalette(reader, entry);
-    if (conversion.palette == PaletteChoice::keep) {
-      // The texture's own indices, which pixels left as they were keep.
-      ReadTextureIndices(reader, entry, indices, image.PixelCount());
-      MapToPalette(image.pixels.get(), image.width, image.height, palette, conversion, indices, indices);
-    } else {
-      MakeNewPalette(image.pixels.get(), image.width, image.height, conversion, palette, indices);
-    }
+    MakeNewPalette(image.pixels.get(), image.width, image.height, conversion, palette, indices);
   }
   std::copy(palette.begin(), palette.end(), out);
 }
 
-// Decodes the row's image, brings it into the texture's form, then writes
+// The texture's palette, and its pixels brought into it: each row mapped
+// as it is decoded, over the texture's own indices, which pixels left as
+// they were keep. The image's pixels are never held whole.
+void MapIntoTexturePalette(HeldImage& held, CFile& zqm, const TextureEntry& entry, const Conversion& conversion,
+                           unsigned char* out) {
+  FileReader reader(zqm, FileReader::scattered);
+  const Palette palette = ReadTexturePalette(reader, entry);
+  std::copy(palette.begin(), palette.end(), out);
+  unsigned char* indices = out + kPaletteBytes;
+  ColourRows rows(held.file, held.facts);
+  const auto width = static_cast<std::size_t>(rows.Width());
+  ReadTextureIndices(reader, entry, indices, width * static_cast<std::size_t>(rows.Height()));
+  PaletteRowMapper mapper(palette, conversion, rows.Width());
+  TakeRowsDecodedAhead(rows, [&](const unsigned char* rgba) {
+    mapper.MapRow(rgba, indices, indices);
+    indices += width;
+  });
+}
+
+// Brings the row's image into the texture's form, decoding it, then writes
 // it. The image was checked before the save began and the file is held
 // since: one that no longer decodes was changed by a program that does not
 // lock files.
@@ -132,16 +146,20 @@ void ConvertRow(HeldImage& held, CFile& zqm, const TextureEntry& entry, const Co
   if (facts.width != entry.width || facts.height != entry.height || !facts.decodable) {
     throw CFileException(CFileException::sharingViolation, 0, held.file.GetFilePath());
   }
-  DecodedImage image;
+  const std::size_t rowBytes =
+      kPaletteBytes + static_cast<std::size_t>(facts.width) * static_cast<std::size_t>(facts.height);
+  const LargeBuffer replacement = AllocateLargeBuffer(rowBytes);
   try {
-    image = DecodeImage(held.file, facts);
+    if (!facts.indexed && conversion.palette == PaletteChoice::keep) {
+      MapIntoTexturePalette(held, zqm, entry, conversion, replacement.get());
+    } else {
+      DecodedImage image = DecodeImage(held.file, facts);
+      ConvertImage(image, zqm, entry, conversion, replacement.get());
+    }
   } catch (const ImageDamaged&) {
     throw CFileException(CFileException::sharingViolation, 0, held.file.GetFilePath());
   }
   RequireUnchangedSinceOpened(held);
-  const std::size_t rowBytes = kPaletteBytes + image.PixelCount();
-  const LargeBuffer replacement = AllocateLargeBuffer(rowBytes);
-  ConvertImage(image, zqm, entry, conversion, replacement.get());
   zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
   WriteInBlocks(zqm, replacement.get(), rowBytes, starter);
 }
