@@ -17,6 +17,7 @@
 #include "file/File.h"
 #include "format/ImageFile.h"
 #include "format/TextureDirectory.h"
+#include "session/TextureSession.h"
 #include "texture/ReplacementCheck.h"
 #include "texture/WriteBack.h"
 
@@ -156,7 +157,9 @@ TEST(ImageRows, AnImageThatNoLongerDecodesWritesNothing) {
 
 // The check decodes a PNG row by row and drops each row: it refuses what
 // decoding the PNG whole refuses, a cut one as ending early, a damaged one
-// with the decoder's words.
+// with the decoder's words. Staging, whose check is the decoding that
+// makes the picture Save writes, refuses the same, into the texture's
+// palette or a new one.
 TEST(ImageRows, TheCheckRefusesWhatDecodingThePngWholeRefuses) {
   TempDir dir;
   constexpr std::uint32_t kWidth = 37, kHeight = 29;
@@ -198,6 +201,8 @@ TEST(ImageRows, TheCheckRefusesWhatDecodingThePngWholeRefuses) {
       {"without its end chunk", whole.substr(0, iendAt), BitmapFit::fits},
   };
   const TextureEntry entry{"t", static_cast<std::int32_t>(kWidth), static_cast<std::int32_t>(kHeight), 0};
+  const std::filesystem::path zqm = dir / "t.zqm";
+  test::ZqmBuilder({{static_cast<std::int32_t>(kWidth), static_cast<std::int32_t>(kHeight)}}).WriteTo(zqm);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     test::WriteFileBytes(dir / "in.png", c.png);
@@ -215,6 +220,15 @@ TEST(ImageRows, TheCheckRefusesWhatDecodingThePngWholeRefuses) {
     }
     EXPECT_EQ(check.fit, whole.fit);
     EXPECT_EQ(check.damage, whole.damage);
+    image.Close();
+
+    for (const PaletteChoice palette : {PaletteChoice::keep, PaletteChoice::makeNew}) {
+      TextureSession session;
+      session.Open(zqm);
+      const ImageCheck staged = session.Stage(0, dir / "in.png", {palette, false, -1});
+      EXPECT_EQ(staged.fit, check.fit);
+      EXPECT_EQ(staged.damage, check.damage);
+    }
   }
 }
 

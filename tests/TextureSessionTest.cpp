@@ -617,6 +617,57 @@ TEST_F(Session, TheStagedPictureIsWhatSaveWrites) {
   EXPECT_EQ(check.fit, BitmapFit::wrongSizeOrDepth);
 }
 
+// The picture a check makes of an image of colours is what Save writes,
+// without decoding it again, only while the image and the texture it was
+// made over are as they were: an image saved again since, or a texture
+// changed since (the user saved anyway), is brought into the palette as
+// they are now.
+TEST_F(Session, APictureMadeAtStagingIsWrittenOnlyWhileItsImageAndTextureStand) {
+  const auto colours = [](char blue) {
+    Bytes rows;  // 2 x 2 pixels of 3 bytes, rows of 8 bytes with padding
+    for (int k = 0; k < 4; ++k) rows += Bytes{static_cast<char>(k * 60), static_cast<char>(255 - k * 60), blue};
+    rows.insert(6, 2, '\0');
+    rows.insert(14, 2, '\0');
+    return BitmapBuilder(2, 2).BitCount(24).Rows(rows).Build();
+  };
+  std::vector<ZqmTexture> repainted = kThree;
+  Bytes palette;
+  for (int c = 0; c < 256; ++c) palette += Bytes{static_cast<char>(255 - c), static_cast<char>(c), static_cast<char>(c / 2)};
+  repainted[1].palette = palette;
+  const Conversion keep{PaletteChoice::keep, false, -1};
+  const struct {
+    const char* change;
+    bool textureRepainted;  // or the image saved again with other colours
+    std::vector<ZqmTexture> textures;  // the file as Save finds it
+    char blue;                         // the image's colours as Save finds them
+  } cases[] = {{"the image saved again", false, kThree, '\xF0'}, {"the texture repainted", true, repainted, 'x'}};
+  for (const auto& change : cases) {
+    SCOPED_TRACE(change.change);
+    // What Save writes when the image is staged in the file as it is then.
+    const auto fresh = Zqm("fresh.zqm", change.textures);
+    TextureSession freshSession;
+    freshSession.Open(fresh);
+    ASSERT_EQ(freshSession.Stage(1, File("now.bmp", colours(change.blue)), keep).fit, BitmapFit::fits);
+    ASSERT_EQ(freshSession.Save(ChangedFile::ask).kind, SaveOutcome::saved);
+    const Bytes expected = ReadFileBytes(fresh);
+
+    const auto zqm = Zqm("t.zqm", kThree);
+    TextureSession session;
+    session.Open(zqm);
+    const auto image = File("rgb.bmp", colours('x'));
+    ASSERT_EQ(session.Stage(1, image, keep).fit, BitmapFit::fits);
+    if (change.textureRepainted) {
+      ZqmBuilder(change.textures).WriteTo(zqm);
+      Touch(zqm);
+    } else {
+      File("rgb.bmp", colours(change.blue));
+      Touch(image);
+    }
+    ASSERT_EQ(session.Save(ChangedFile::saveAnyway).kind, SaveOutcome::saved);
+    EXPECT_EQ(ReadFileBytes(zqm), expected);
+  }
+}
+
 // An image that ends before its pixels do is refused by the check that
 // Import, Import all, drops, the staged view, check and replace share, and
 // by Save's check again. Before, its missing bytes were written as the

@@ -118,12 +118,21 @@ std::optional<SaveOutcome> SaveTransaction::Check(ChangedFile changed, const CFi
     if (check.fit != BitmapFit::fits) return RefusedSave(SaveOutcome::bitmapRefused, row, std::move(check));
     // The writer goes by the facts of this check, of the image it holds.
     held.facts = check.facts;
-    m_writes.push_back({row, &held, staged.replacement.conversion});
+    m_writes.push_back({row, &held, staged.replacement.conversion, PreparedRecord(staged, body)});
   }
   m_checkingRow = -1;
 
   if (changed == ChangedFile::ask && m_zqm.GetStatus() != seen) return RefusedSave(SaveOutcome::fileTouched);
   return std::nullopt;
+}
+
+// The picture made of the row's image at its staging, while it still is
+// what a conversion of the image would write now: of the same image, over
+// the texture the file still holds.
+CFile* SaveTransaction::PreparedRecord(const StagedImage& staged, ImageBody body) {
+  if (!staged.prepared || body != ImageBody::decodedBefore) return nullptr;
+  const CFileStatus& made = staged.prepared->TextureRead();
+  return made != CFileStatus{} && made == m_zqm.GetStatus() ? &staged.prepared->Record() : nullptr;
 }
 
 // Read from the file as it was checked: the rows lie wholly inside it, and

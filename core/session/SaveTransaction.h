@@ -38,6 +38,7 @@
 #include "session/SaveJournal.h"
 #include "texture/ReplacementCheck.h"
 #include "texture/Replacement.h"
+#include "texture/StagedPicture.h"
 #include "texture/WriteBack.h"
 
 namespace skinloft {
@@ -73,10 +74,15 @@ enum class Protection { journal, none };
 
 // An image staged for a row, with the image's status when its staging
 // checked it in full (none when it was written during that check): Save
-// decodes again only an image that has changed since.
+// decodes again only an image that has changed since. An image that is
+// decoded may come with the picture its check made of it (prepared): Save
+// writes that picture's bytes as they are while the image and the ZQM file
+// are as they were when it was made, and converts the image again
+// otherwise.
 struct StagedImage {
   Replacement replacement;
   CFileStatus checked;
+  std::shared_ptr<StagedPicture> prepared;
 };
 using StagedImages = std::map<int, StagedImage>;
 
@@ -126,6 +132,9 @@ class SaveTransaction {
   // Steps 1 and 3: the refusal, if there is one.
   std::optional<SaveOutcome> Check(ChangedFile changed, const CFileStatus& seen);
   std::optional<SaveOutcome> Begin(Protection protection);
+  // Part of step 1: the record of the row's prepared picture, when it
+  // writes the row.
+  CFile* PreparedRecord(const StagedImage& staged, ImageBody body);
   // Step 2.
   void KeepOriginals();
   // Steps 4 to 6; a failure is put back and kept in result.

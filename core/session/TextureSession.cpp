@@ -257,11 +257,66 @@ ImageCheck TextureSession::CheckImageFile(int row, const std::filesystem::path& 
 }
 
 ImageCheck TextureSession::CheckForStaging(int row, const std::filesystem::path& image,
-                                           const Conversion& conversion, CFileStatus& unchangedStatus) const {
+                                           const Conversion& conversion, CFileStatus& unchangedStatus,
+                                           std::shared_ptr<StagedPicture>& prepared) const {
   Row(row);
-  if (!m_readOnly) return CheckImageFile(row, image, conversion, unchangedStatus);
+  prepared.reset();
   unchangedStatus = {};
-  return ReadOnlyRefusal();
+  if (m_readOnly) return ReadOnlyRefusal();
+  if (RowLiesInFile(row) && PreparedBytes() + ReplacementBytes(Row(row)) <= kPreparedBytes) {
+    try {
+      return CheckAndPrepare(row, image, conversion, unchangedStatus, prepared);
+    } catch (const CFileException&) {
+      // The ZQM file held by another program, say: checked without a
+      // picture, as before there were any; an image that cannot be read
+      // fails again below.
+      prepared.reset();
+    }
+  }
+  return CheckImageFile(row, image, conversion, unchangedStatus);
+}
+
+// The check of an image that is decoded is the decoding that makes its
+// picture: one decoding where a check and a Save would each make one.
+ImageCheck TextureSession::CheckAndPrepare(int row, const std::filesystem::path& image, const Conversion& conversion,
+                                           CFileStatus& unchangedStatus,
+                                           std::shared_ptr<StagedPicture>& prepared) const {
+  const TextureEntry& entry = Row(row);
+  CFile file(image, CFile::modeRead);
+  const CFileStatus before = file.GetStatus();
+  ImageCheck check = CheckReplacementImage(file, entry, conversion, ImageBody::decodedBefore);
+  const bool checkedWhole = check.fit != BitmapFit::fits || check.facts.plainBitmap;
+  if (checkedWhole) unchangedStatus = file.GetStatus() == before ? before : CFileStatus{};
+  file.Close();  // the picture opens it again, and files are held for exclusive use
+  if (checkedWhole) return check;
+  try {
+    prepared = std::make_shared<StagedPicture>(m_path, entry, Replacement{image, conversion},
+                                               StagedPicture::Decoding::first);
+  } catch (const ImageCutShort&) {
+    check.fit = BitmapFit::endsEarly;
+    return check;
+  } catch (const ImageDamaged& damage) {
+    check.fit = BitmapFit::damaged;
+    check.damage = damage.what();
+    return check;
+  }
+  // The picture holds the image from its facts to its last pixel; written
+  // between the check and the picture, the image is not known to decode,
+  // and Save decodes it again.
+  if (prepared->ImageRead() == before) {
+    unchangedStatus = before;
+  } else {
+    prepared.reset();
+  }
+  return check;
+}
+
+std::uint64_t TextureSession::PreparedBytes() const {
+  std::uint64_t bytes = 0;
+  for (const auto& [row, staged] : m_staging) {
+    if (staged.prepared) bytes += ReplacementBytes(Row(row));
+  }
+  return bytes;
 }
 
 ImageCheck TextureSession::CheckBitmap(int row, const std::filesystem::path& image,
@@ -272,25 +327,27 @@ ImageCheck TextureSession::CheckBitmap(int row, const std::filesystem::path& ima
 
 ImageCheck TextureSession::Stage(int row, const std::filesystem::path& image, const Conversion& conversion) {
   CFileStatus checked;
-  ImageCheck check = CheckForStaging(row, image, conversion, checked);
-  if (check.fit == BitmapFit::fits) CommitStaging(row, image, conversion, checked);
+  std::shared_ptr<StagedPicture> prepared;
+  ImageCheck check = CheckForStaging(row, image, conversion, checked, prepared);
+  if (check.fit == BitmapFit::fits) CommitStaging(row, image, conversion, checked, std::move(prepared));
   return check;
 }
 
 // checked is the image's status when its check decoded it whole; written
 // during the check, the file is not known to decode, and Save decodes it.
 void TextureSession::CommitStaging(int row, const std::filesystem::path& image, const Conversion& conversion,
-                                   const CFileStatus& checked) {
-  m_staging[row] = {{image, conversion}, checked};
+                                   const CFileStatus& checked, std::shared_ptr<StagedPicture> prepared) {
+  m_staging[row] = {{image, conversion}, checked, std::move(prepared)};
   ForgetEditRefusal(row);
 }
 
 // Made as the staged view is: by the write-back's own rules, so that what is
 // compared is what Save would write. A comparison that cannot be made (the
 // ZQM file held by another program) stages the image, as before there was one.
-bool TextureSession::WouldChangeNothing(int row, const std::filesystem::path& image,
-                                        const Conversion& conversion) const {
+bool TextureSession::WouldChangeNothing(int row, const std::filesystem::path& image, const Conversion& conversion,
+                                        StagedPicture* prepared) const {
   try {
+    if (prepared != nullptr) return prepared->EqualsTextureIn(m_path);
     StagedPicture picture(m_path, Row(row), {image, conversion});
     return picture.EqualsTextureIn(m_path);
   } catch (const CFileException&) {
@@ -301,12 +358,13 @@ bool TextureSession::WouldChangeNothing(int row, const std::filesystem::path& im
 ImageCheck TextureSession::StageUnlessUnchanged(int row, const std::filesystem::path& image,
                                                 const Conversion& conversion, bool& unchanged) {
   CFileStatus checked;
-  ImageCheck check = CheckForStaging(row, image, conversion, checked);
-  unchanged = check.fit == BitmapFit::fits && WouldChangeNothing(row, image, conversion);
+  std::shared_ptr<StagedPicture> prepared;
+  ImageCheck check = CheckForStaging(row, image, conversion, checked, prepared);
+  unchanged = check.fit == BitmapFit::fits && WouldChangeNothing(row, image, conversion, prepared.get());
   if (unchanged) {
     ClearStaging(row);
   } else if (check.fit == BitmapFit::fits) {
-    CommitStaging(row, image, conversion, checked);
+    CommitStaging(row, image, conversion, checked, std::move(prepared));
   }
   return check;
 }

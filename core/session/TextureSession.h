@@ -306,14 +306,22 @@ class TextureSession {
                             CFileStatus& unchangedStatus) const;
   // What refuses any change to a file opened read-only.
   ImageCheck ReadOnlyRefusal() const;
-  // CheckImageFile for an image to be staged.
+  // CheckImageFile for an image to be staged; an image that is decoded
+  // comes with the picture its check made (prepared), while the pictures of
+  // the staged rows take at most kPreparedBytes of scratch files.
   ImageCheck CheckForStaging(int row, const std::filesystem::path& image, const Conversion& conversion,
-                             CFileStatus& unchangedStatus) const;
+                             CFileStatus& unchangedStatus, std::shared_ptr<StagedPicture>& prepared) const;
+  ImageCheck CheckAndPrepare(int row, const std::filesystem::path& image, const Conversion& conversion,
+                             CFileStatus& unchangedStatus, std::shared_ptr<StagedPicture>& prepared) const;
+  // The bytes of the prepared pictures of the staged rows.
+  std::uint64_t PreparedBytes() const;
+  static constexpr std::uint64_t kPreparedBytes = 256 * 1024 * 1024;
   void CommitStaging(int row, const std::filesystem::path& image, const Conversion& conversion,
-                     const CFileStatus& checked);
+                     const CFileStatus& checked, std::shared_ptr<StagedPicture> prepared);
   // Whether the image, which fits the row, would write the texture's own
-  // colours and pixels again.
-  bool WouldChangeNothing(int row, const std::filesystem::path& image, const Conversion& conversion) const;
+  // colours and pixels again; prepared, when given, is its picture.
+  bool WouldChangeNothing(int row, const std::filesystem::path& image, const Conversion& conversion,
+                          StagedPicture* prepared) const;
   // Checks the image and stages it for the row, as Stage does, unless it
   // would write the texture's own colours and pixels again: then it is not
   // staged, and a staging the row had ends (the user's word for the row is

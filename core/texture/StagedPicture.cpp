@@ -31,20 +31,27 @@ void CopyRecord(CFile& from, std::uint64_t offset, std::uint64_t count, CFile& t
 }  // namespace
 
 StagedPicture::StagedPicture(const std::filesystem::path& zqmPath, const TextureEntry& entry,
-                             const Replacement& replacement)
+                             const Replacement& replacement, Decoding decoding)
     : m_width(entry.width), m_height(entry.height), m_dataOffset(entry.dataOffset),
       m_bytes(ReplacementBytes(entry)) {
   m_record.OpenScratch();
   {
     CFile zqm(zqmPath, CFile::modeRead);
+    const CFileStatus before = zqm.GetStatus();
     CopyRecord(zqm, m_dataOffset, m_bytes, m_record);
+    if (zqm.GetStatus() == before) m_textureRead = before;
     zqm.Close();
   }
   TextureEntry inRecord = entry;
   inRecord.dataOffset = 0;
   HeldImage image(replacement.image);
+  m_imageRead = image.opened;
   image.facts = ReadImageFacts(image.file);
-  WriteBackReplacement(m_record, inRecord, image, replacement.conversion, nullptr);
+  if (decoding == Decoding::first && !image.facts.plainBitmap) {
+    WriteBackFirstDecoding(m_record, inRecord, image, replacement.conversion);
+  } else {
+    WriteBackReplacement(m_record, inRecord, image, replacement.conversion, nullptr);
+  }
 }
 
 PreviewRaster StagedPicture::Read(RasterRect visible, std::int32_t step) {

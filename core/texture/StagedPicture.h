@@ -22,10 +22,28 @@ namespace skinloft {
 // that goes with the object, so its memory does not grow with the texture.
 class StagedPicture {
  public:
+  // Whether the image was found to decode before (its check), or this is
+  // its first decoding.
+  enum class Decoding { checkedBefore, first };
+
   // Reads the entry's texture from the ZQM file at zqmPath and the
   // replacement's image; raises CFileException when either cannot be read,
-  // or the image no longer decodes.
-  StagedPicture(const std::filesystem::path& zqmPath, const TextureEntry& entry, const Replacement& replacement);
+  // or, checked before, the image no longer decodes. On its first decoding
+  // an image that does not decode raises what the decoder found
+  // (ImageDamaged, ImageCutShort), as a check reports it.
+  StagedPicture(const std::filesystem::path& zqmPath, const TextureEntry& entry, const Replacement& replacement,
+                Decoding decoding = Decoding::checkedBefore);
+
+  // The ZQM file's status as the texture was read from it; none when the
+  // file was written meanwhile. Only a file of this status still holds the
+  // texture the picture was made over.
+  const CFileStatus& TextureRead() const { return m_textureRead; }
+  // The image's status as it was read; the picture is not made when it is
+  // written meanwhile.
+  const CFileStatus& ImageRead() const { return m_imageRead; }
+  // The file that holds the picture's palette and pixels from its start,
+  // for Save to write them as they are (WritePreparedRow).
+  CFile& Record() { return m_record; }
 
   // The colours of the visible part, as ReadPreviewRaster reads the ZQM file.
   PreviewRaster Read(RasterRect visible, std::int32_t step = 1);
@@ -46,6 +64,8 @@ class StagedPicture {
   std::int32_t m_height = 0;
   std::uint64_t m_dataOffset = 0;  // of the texture in the ZQM file
   std::uint64_t m_bytes = 0;       // the palette and pixels
+  CFileStatus m_textureRead;
+  CFileStatus m_imageRead;
 };
 
 }  // namespace skinloft

@@ -133,11 +133,9 @@ void MapIntoTexturePalette(HeldImage& held, CFile& zqm, const TextureEntry& entr
 }
 
 // Brings the row's image into the texture's form, decoding it, then writes
-// it. The image was checked before the save began and the file is held
-// since: one that no longer decodes was changed by a program that does not
-// lock files.
-void ConvertRow(HeldImage& held, CFile& zqm, const TextureEntry& entry, const Conversion& conversion,
-                DeviceWriteStarter* starter) {
+// it. Damage the decoder finds is raised as it found it.
+void ConvertAndWrite(HeldImage& held, CFile& zqm, const TextureEntry& entry, const Conversion& conversion,
+                     DeviceWriteStarter* starter) {
   RequireUnchangedSinceOpened(held);
   // Facts a check did not read (the journal-less write-back reads them as
   // the row comes) must still size the texture; the decoder reads the
@@ -149,19 +147,27 @@ void ConvertRow(HeldImage& held, CFile& zqm, const TextureEntry& entry, const Co
   const std::size_t rowBytes =
       kPaletteBytes + static_cast<std::size_t>(facts.width) * static_cast<std::size_t>(facts.height);
   const LargeBuffer replacement = AllocateLargeBuffer(rowBytes);
-  try {
-    if (!facts.indexed && conversion.palette == PaletteChoice::keep) {
-      MapIntoTexturePalette(held, zqm, entry, conversion, replacement.get());
-    } else {
-      DecodedImage image = DecodeImage(held.file, facts);
-      ConvertImage(image, zqm, entry, conversion, replacement.get());
-    }
-  } catch (const ImageDamaged&) {
-    throw CFileException(CFileException::sharingViolation, 0, held.file.GetFilePath());
+  if (!facts.indexed && conversion.palette == PaletteChoice::keep) {
+    MapIntoTexturePalette(held, zqm, entry, conversion, replacement.get());
+  } else {
+    DecodedImage image = DecodeImage(held.file, facts);
+    ConvertImage(image, zqm, entry, conversion, replacement.get());
   }
   RequireUnchangedSinceOpened(held);
   zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
   WriteInBlocks(zqm, replacement.get(), rowBytes, starter);
+}
+
+// The image was checked before the save began and the file is held since:
+// one that no longer decodes was changed by a program that does not lock
+// files.
+void ConvertRow(HeldImage& held, CFile& zqm, const TextureEntry& entry, const Conversion& conversion,
+                DeviceWriteStarter* starter) {
+  try {
+    ConvertAndWrite(held, zqm, entry, conversion, starter);
+  } catch (const ImageDamaged&) {
+    throw CFileException(CFileException::sharingViolation, 0, held.file.GetFilePath());
+  }
 }
 
 // Writes the replacement as it is read. A bitmap written by another program
@@ -204,6 +210,28 @@ void WriteBackReplacement(CFile& zqm, const TextureEntry& entry, HeldImage& imag
   }
 }
 
+void WriteBackFirstDecoding(CFile& zqm, const TextureEntry& entry, HeldImage& image, const Conversion& conversion) {
+  ConvertAndWrite(image, zqm, entry, conversion, nullptr);
+}
+
+void WritePreparedRow(CFile& record, CFile& zqm, const TextureEntry& entry, DeviceWriteStarter* starter) {
+  FileReader in(record);
+  zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
+  BufferedWriter out(zqm, starter);
+  std::vector<unsigned char> piece(kBlockBytes);
+  const std::uint64_t bytes = ReplacementBytes(entry);
+  for (std::uint64_t done = 0; done < bytes;) {
+    const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), bytes - done));
+    // A record cut short was not made for this row.
+    if (in.ReadAt(static_cast<std::int64_t>(done), piece.data(), take) != take) {
+      throw CFileException(CFileException::endOfFile, 0, record.GetFilePath());
+    }
+    out.Put(piece.data(), take);
+    done += take;
+  }
+  out.Flush();
+}
+
 void WriteBackReplacements(CFile& zqm, const TextureTable& table, std::span<const RowReplacement> rows,
                            const RowDoneCallback& onRowDone) {
   const int count = std::clamp(table.count, 0, kMaxTextures);
@@ -217,7 +245,11 @@ void WriteBackReplacements(CFile& zqm, const TextureTable& table, std::span<cons
   auto next = rows.begin();
   for (int row = 0; row < count; ++row) {
     if (next != rows.end() && next->row == row) {
-      WriteBackReplacement(zqm, table.entries[row], *next->image, next->conversion, &starter);
+      if (next->prepared != nullptr) {
+        WritePreparedRow(*next->prepared, zqm, table.entries[row], &starter);
+      } else {
+        WriteBackReplacement(zqm, table.entries[row], *next->image, next->conversion, &starter);
+      }
       ++next;
     }
     if (onRowDone) onRowDone(row);

@@ -46,11 +46,14 @@ struct HeldImage {
   ImageFacts facts;
 };
 
-// One row to write back: its image, held, and how its colours come into 256.
+// One row to write back: its image, held, and how its colours come into 256;
+// or, when its bytes were made before from that image and still stand, the
+// file that holds them from its start (a staged picture's record).
 struct RowReplacement {
   int row = -1;
   HeldImage* image = nullptr;
   Conversion conversion;
+  CFile* prepared = nullptr;
 };
 
 // Writes 768 + width * height bytes at the entry's data offset in zqm (open
@@ -65,8 +68,19 @@ struct RowReplacement {
 void WriteBackReplacement(CFile& zqm, const TextureEntry& entry, HeldImage& image, const Conversion& conversion,
                           DeviceWriteStarter* starter);
 
+// The same for an image that is decoded (any but an uncompressed 8-bit
+// BMP), on its first decoding: damage the decoder finds is raised as it
+// found it (ImageDamaged, ImageCutShort), for a check to report, not as a
+// change of an image checked before.
+void WriteBackFirstDecoding(CFile& zqm, const TextureEntry& entry, HeldImage& image, const Conversion& conversion);
+
+// Writes the row's bytes (ReplacementBytes of them) from the start of
+// record at the entry's data offset in zqm. A record that holds fewer
+// raises CFileException.
+void WritePreparedRow(CFile& record, CFile& zqm, const TextureEntry& entry, DeviceWriteStarter* starter);
+
 // For every row from 0 to table.count - 1, in order: writes the row's
-// replacement when rows (rows of the table in row order, each once, or
+// replacement (or its prepared bytes) when rows (rows of the table in row order, each once, or
 // std::invalid_argument before anything is written) has one for it, then
 // tells onRowDone. Nothing is flushed: the caller flushes once when every row is
 // written. The first failure raises CFileException, with rows after it
