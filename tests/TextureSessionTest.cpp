@@ -619,9 +619,10 @@ TEST_F(Session, TheStagedPictureIsWhatSaveWrites) {
 
 // The picture a check makes of an image of colours is what Save writes,
 // without decoding it again, only while the image and the texture it was
-// made over are as they were: an image saved again since, or a texture
-// changed since (the user saved anyway), is brought into the palette as
-// they are now.
+// made over hold the same bytes: an image saved again since, or a texture
+// changed since, is brought into the palette as they are now, even when
+// its file keeps its size and times (written again within one tick of the
+// clock, or by a copy that keeps them).
 TEST_F(Session, APictureMadeAtStagingIsWrittenOnlyWhileItsImageAndTextureStand) {
   const auto colours = [](char blue) {
     Bytes rows;  // 2 x 2 pixels of 3 bytes, rows of 8 bytes with padding
@@ -656,14 +657,15 @@ TEST_F(Session, APictureMadeAtStagingIsWrittenOnlyWhileItsImageAndTextureStand) 
     session.Open(zqm);
     const auto image = File("rgb.bmp", colours('x'));
     ASSERT_EQ(session.Stage(1, image, keep).fit, BitmapFit::fits);
+    const std::filesystem::path& written = change.textureRepainted ? zqm : image;
+    const auto times = std::filesystem::last_write_time(written);
     if (change.textureRepainted) {
       ZqmBuilder(change.textures).WriteTo(zqm);
-      Touch(zqm);
     } else {
       File("rgb.bmp", colours(change.blue));
-      Touch(image);
     }
-    ASSERT_EQ(session.Save(ChangedFile::saveAnyway).kind, SaveOutcome::saved);
+    std::filesystem::last_write_time(written, times);
+    ASSERT_EQ(session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
     EXPECT_EQ(ReadFileBytes(zqm), expected);
   }
 }

@@ -134,6 +134,24 @@ void BufferedWriter::Write(const unsigned char* bytes, std::size_t count) {
   if (m_starter) m_starter->Written(count);
 }
 
+std::uint64_t CopyFileBytes(CFile& from, std::uint64_t fromOffset, CFile& to, std::uint64_t toOffset,
+                            std::uint64_t count, DeviceWriteStarter* starter) {
+  FileReader in(from);
+  to.Seek(static_cast<std::int64_t>(toOffset), CFile::begin);
+  BufferedWriter out(to, starter);
+  std::vector<unsigned char> piece(kBlockBytes);
+  std::uint64_t done = 0;
+  while (done < count) {
+    const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), count - done));
+    const std::size_t got = in.ReadAt(static_cast<std::int64_t>(fromOffset + done), piece.data(), take);
+    out.Put(piece.data(), got);
+    done += got;
+    if (got < take) break;  // the end of the file
+  }
+  out.Flush();
+  return done;
+}
+
 void CopyFileContents(const std::filesystem::path& from, const std::filesystem::path& to) {
   CFile source(from, CFile::modeRead);
   CFile target(to, CFile::modeCreate | CFile::modeWrite | CFile::modeNoFollow);

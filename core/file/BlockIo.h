@@ -103,6 +103,12 @@ class BufferedWriter {
   std::size_t m_used = 0;
 };
 
+// Copies the bytes of from at fromOffset on, count of them or as many as it
+// holds there, to to at toOffset, a block at a time, and returns how many it
+// copied. starter, when given, is told of the writes.
+std::uint64_t CopyFileBytes(CFile& from, std::uint64_t fromOffset, CFile& to, std::uint64_t toOffset,
+                            std::uint64_t count, DeviceWriteStarter* starter = nullptr);
+
 // Copies the file at from into a file at to, made or emptied first, a
 // block at a time; a link at to is not followed. Raises CFileException
 // when either cannot be opened, read or written.

@@ -183,10 +183,6 @@ class CFile {
   void Write(const void* buffer, std::size_t count);
   // Forces written data to the storage device.
   void Flush();
-  // The same for a file whose length has not changed since it was last
-  // flushed: its bytes are made durable, its times may not be (POSIX
-  // fdatasync), which spares the file system a metadata write.
-  void FlushBytes();
   // Lets the system start writing what was written so far to the device,
   // without waiting for it, so that a later Flush has less left to do;
   // where the system has no such call, nothing.

@@ -238,11 +238,6 @@ void CFile::Flush() {
   if (::fsync(m_fd) != 0) ThrowOsError(errno);
 }
 
-void CFile::FlushBytes() {
-  NoteFileEventForTest(FileEvent::flush, m_path);
-  if (::fdatasync(m_fd) != 0) ThrowOsError(errno);
-}
-
 void CFile::Close() {
   if (m_fd < 0) return;
   const int fd = m_fd;

@@ -343,9 +343,6 @@ void CFile::Flush() {
   if (!::FlushFileBuffers(m_handle)) ThrowOsError(static_cast<long>(::GetLastError()));
 }
 
-// Windows has no flush of the bytes alone.
-void CFile::FlushBytes() { Flush(); }
-
 void CFile::Close() {
   if (m_handle == nullptr) return;
   HANDLE handle = std::exchange(m_handle, nullptr);

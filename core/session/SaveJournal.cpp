@@ -8,10 +8,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include <zlib.h>
-
 #include "file/BlockIo.h"
 #include "file/LittleEndian.h"
+#include "texture/Checksum.h"
 
 namespace skinloft {
 namespace {
@@ -20,25 +19,6 @@ constexpr std::array<unsigned char, 8> kMagic = {'S', 'K', 'L', 'J', 'R', 'N', '
 constexpr std::size_t kJournalHeaderBytes = 36;
 
 constexpr std::size_t kChecksumBytes = 4;
-
-// CRC-32, zlib's: enough to tell a journal cut short or scribbled over from
-// a whole one, and fast enough not to slow the save (a byte-wise hash took
-// a third of the time of writing a large journal).
-class Checksum {
- public:
-  void Add(const unsigned char* bytes, std::size_t count) {
-    while (count > 0) {
-      const auto take = static_cast<uInt>(std::min<std::size_t>(count, kBlockBytes));
-      m_value = crc32(m_value, bytes, take);
-      bytes += take;
-      count -= take;
-    }
-  }
-  std::uint32_t Value() const { return static_cast<std::uint32_t>(m_value); }
-
- private:
-  uLong m_value = crc32(0, nullptr, 0);
-};
 
 // Writes the journal's bytes and sums them as they go.
 class JournalWriter {

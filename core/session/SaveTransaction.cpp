@@ -1,5 +1,6 @@
 #include "session/SaveTransaction.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "session/OriginalStore.h"
@@ -118,7 +119,7 @@ std::optional<SaveOutcome> SaveTransaction::Check(ChangedFile changed, const CFi
     if (check.fit != BitmapFit::fits) return RefusedSave(SaveOutcome::bitmapRefused, row, std::move(check));
     // The writer goes by the facts of this check, of the image it holds.
     held.facts = check.facts;
-    m_writes.push_back({row, &held, staged.replacement.conversion, PreparedRecord(staged, body)});
+    m_writes.push_back({row, &held, staged.replacement.conversion, PreparedRecord(row, staged, held)});
   }
   m_checkingRow = -1;
 
@@ -128,11 +129,20 @@ std::optional<SaveOutcome> SaveTransaction::Check(ChangedFile changed, const CFi
 
 // The picture made of the row's image at its staging, while it still is
 // what a conversion of the image would write now: of the same image, over
-// the texture the file still holds.
-CFile* SaveTransaction::PreparedRecord(const StagedImage& staged, ImageBody body) {
-  if (!staged.prepared || body != ImageBody::decodedBefore) return nullptr;
-  const CFileStatus& made = staged.prepared->TextureRead();
-  return made != CFileStatus{} && made == m_zqm.GetStatus() ? &staged.prepared->Record() : nullptr;
+// the texture the file still holds. In a damaged file whose rows overlap,
+// a row converted after another reads what that row wrote: it is converted
+// then, as its picture was made over the bytes from before the Save.
+CFile* SaveTransaction::PreparedRecord(int row, const StagedImage& staged, HeldImage& held) {
+  if (!staged.prepared || OverlapsAnEarlierRow(row)) return nullptr;
+  return staged.prepared->MadeFrom(held.file, m_zqm) ? &staged.prepared->Record() : nullptr;
+}
+
+bool SaveTransaction::OverlapsAnEarlierRow(int row) const {
+  const auto at = static_cast<std::size_t>(std::find(m_rows.begin(), m_rows.end(), row) - m_rows.begin());
+  const JournalRegion& mine = m_regions[at];
+  return std::any_of(m_regions.begin(), m_regions.begin() + static_cast<std::ptrdiff_t>(at), [&](const JournalRegion& earlier) {
+    return earlier.offset < mine.offset + mine.length && mine.offset < earlier.offset + earlier.length;
+  });
 }
 
 // Read from the file as it was checked: the rows lie wholly inside it, and
@@ -158,7 +168,7 @@ void SaveTransaction::Write(const RowDoneCallback& onRowDone, SaveResult& result
   };
   try {
     WriteBackReplacements(m_zqm, m_opened, m_writes, rowDone);
-    m_zqm.FlushBytes();  // the rows lie inside the file: its length is as it was
+    m_zqm.Flush();
     // The save stands once its journal is gone; a journal that cannot be
     // removed would undo it at the next open, so it is undone now.
     if (m_journal) m_journal->Commit();

@@ -76,13 +76,13 @@ enum class Protection { journal, none };
 // checked it in full (none when it was written during that check): Save
 // decodes again only an image that has changed since. An image that is
 // decoded may come with the picture its check made of it (prepared): Save
-// writes that picture's bytes as they are while the image and the ZQM file
-// are as they were when it was made, and converts the image again
-// otherwise.
+// writes that picture's bytes as they are while the image and the texture
+// hold the bytes it was made from (StagedPicture::MadeFrom), and converts
+// the image again otherwise.
 struct StagedImage {
   Replacement replacement;
   CFileStatus checked;
-  std::shared_ptr<StagedPicture> prepared;
+  std::unique_ptr<StagedPicture> prepared;
 };
 using StagedImages = std::map<int, StagedImage>;
 
@@ -134,7 +134,8 @@ class SaveTransaction {
   std::optional<SaveOutcome> Begin(Protection protection);
   // Part of step 1: the record of the row's prepared picture, when it
   // writes the row.
-  CFile* PreparedRecord(const StagedImage& staged, ImageBody body);
+  CFile* PreparedRecord(int row, const StagedImage& staged, HeldImage& held);
+  bool OverlapsAnEarlierRow(int row) const;
   // Step 2.
   void KeepOriginals();
   // Steps 4 to 6; a failure is put back and kept in result.

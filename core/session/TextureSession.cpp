@@ -258,18 +258,18 @@ ImageCheck TextureSession::CheckImageFile(int row, const std::filesystem::path& 
 
 ImageCheck TextureSession::CheckForStaging(int row, const std::filesystem::path& image,
                                            const Conversion& conversion, CFileStatus& unchangedStatus,
-                                           std::shared_ptr<StagedPicture>& prepared) const {
+                                           std::unique_ptr<StagedPicture>& prepared) const {
   Row(row);
   prepared.reset();
   unchangedStatus = {};
   if (m_readOnly) return ReadOnlyRefusal();
-  if (RowLiesInFile(row) && PreparedBytes() + ReplacementBytes(Row(row)) <= kPreparedBytes) {
+  if (RowLiesInFile(row) && PreparedBytes(row) + ReplacementBytes(Row(row)) <= kPreparedBytes) {
     try {
       return CheckAndPrepare(row, image, conversion, unchangedStatus, prepared);
     } catch (const CFileException&) {
-      // The ZQM file held by another program, say: checked without a
-      // picture, as before there were any; an image that cannot be read
-      // fails again below.
+      // The ZQM file held by another program, say: the image is checked on
+      // its own, and converted at Save; one that cannot be read fails again
+      // below.
       prepared.reset();
     }
   }
@@ -280,7 +280,7 @@ ImageCheck TextureSession::CheckForStaging(int row, const std::filesystem::path&
 // picture: one decoding where a check and a Save would each make one.
 ImageCheck TextureSession::CheckAndPrepare(int row, const std::filesystem::path& image, const Conversion& conversion,
                                            CFileStatus& unchangedStatus,
-                                           std::shared_ptr<StagedPicture>& prepared) const {
+                                           std::unique_ptr<StagedPicture>& prepared) const {
   const TextureEntry& entry = Row(row);
   CFile file(image, CFile::modeRead);
   const CFileStatus before = file.GetStatus();
@@ -290,7 +290,7 @@ ImageCheck TextureSession::CheckAndPrepare(int row, const std::filesystem::path&
   file.Close();  // the picture opens it again, and files are held for exclusive use
   if (checkedWhole) return check;
   try {
-    prepared = std::make_shared<StagedPicture>(m_path, entry, Replacement{image, conversion},
+    prepared = std::make_unique<StagedPicture>(m_path, entry, Replacement{image, conversion},
                                                StagedPicture::Decoding::first);
   } catch (const ImageCutShort&) {
     check.fit = BitmapFit::endsEarly;
@@ -311,10 +311,10 @@ ImageCheck TextureSession::CheckAndPrepare(int row, const std::filesystem::path&
   return check;
 }
 
-std::uint64_t TextureSession::PreparedBytes() const {
+std::uint64_t TextureSession::PreparedBytes(int besides) const {
   std::uint64_t bytes = 0;
   for (const auto& [row, staged] : m_staging) {
-    if (staged.prepared) bytes += ReplacementBytes(Row(row));
+    if (staged.prepared && row != besides) bytes += ReplacementBytes(Row(row));
   }
   return bytes;
 }
@@ -327,7 +327,7 @@ ImageCheck TextureSession::CheckBitmap(int row, const std::filesystem::path& ima
 
 ImageCheck TextureSession::Stage(int row, const std::filesystem::path& image, const Conversion& conversion) {
   CFileStatus checked;
-  std::shared_ptr<StagedPicture> prepared;
+  std::unique_ptr<StagedPicture> prepared;
   ImageCheck check = CheckForStaging(row, image, conversion, checked, prepared);
   if (check.fit == BitmapFit::fits) CommitStaging(row, image, conversion, checked, std::move(prepared));
   return check;
@@ -336,7 +336,7 @@ ImageCheck TextureSession::Stage(int row, const std::filesystem::path& image, co
 // checked is the image's status when its check decoded it whole; written
 // during the check, the file is not known to decode, and Save decodes it.
 void TextureSession::CommitStaging(int row, const std::filesystem::path& image, const Conversion& conversion,
-                                   const CFileStatus& checked, std::shared_ptr<StagedPicture> prepared) {
+                                   const CFileStatus& checked, std::unique_ptr<StagedPicture> prepared) {
   m_staging[row] = {{image, conversion}, checked, std::move(prepared)};
   ForgetEditRefusal(row);
 }
@@ -358,7 +358,7 @@ bool TextureSession::WouldChangeNothing(int row, const std::filesystem::path& im
 ImageCheck TextureSession::StageUnlessUnchanged(int row, const std::filesystem::path& image,
                                                 const Conversion& conversion, bool& unchanged) {
   CFileStatus checked;
-  std::shared_ptr<StagedPicture> prepared;
+  std::unique_ptr<StagedPicture> prepared;
   ImageCheck check = CheckForStaging(row, image, conversion, checked, prepared);
   unchanged = check.fit == BitmapFit::fits && WouldChangeNothing(row, image, conversion, prepared.get());
   if (unchanged) {

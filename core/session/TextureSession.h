@@ -310,14 +310,15 @@ class TextureSession {
   // comes with the picture its check made (prepared), while the pictures of
   // the staged rows take at most kPreparedBytes of scratch files.
   ImageCheck CheckForStaging(int row, const std::filesystem::path& image, const Conversion& conversion,
-                             CFileStatus& unchangedStatus, std::shared_ptr<StagedPicture>& prepared) const;
+                             CFileStatus& unchangedStatus, std::unique_ptr<StagedPicture>& prepared) const;
   ImageCheck CheckAndPrepare(int row, const std::filesystem::path& image, const Conversion& conversion,
-                             CFileStatus& unchangedStatus, std::shared_ptr<StagedPicture>& prepared) const;
-  // The bytes of the prepared pictures of the staged rows.
-  std::uint64_t PreparedBytes() const;
+                             CFileStatus& unchangedStatus, std::unique_ptr<StagedPicture>& prepared) const;
+  // The bytes of the prepared pictures of the staged rows but besides,
+  // whose picture a new staging replaces.
+  std::uint64_t PreparedBytes(int besides) const;
   static constexpr std::uint64_t kPreparedBytes = 256 * 1024 * 1024;
   void CommitStaging(int row, const std::filesystem::path& image, const Conversion& conversion,
-                     const CFileStatus& checked, std::shared_ptr<StagedPicture> prepared);
+                     const CFileStatus& checked, std::unique_ptr<StagedPicture> prepared);
   // Whether the image, which fits the row, would write the texture's own
   // colours and pixels again; prepared, when given, is its picture.
   bool WouldChangeNothing(int row, const std::filesystem::path& image, const Conversion& conversion,

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "file/BlockIo.h"
 #include "format/ImageFile.h"
@@ -120,12 +123,29 @@ class DecodingThread {
   std::thread m_thread;
 };
 
+// The rows one after another on this thread.
+void TakeRowsInTurn(ColourRows& rows, const std::function<void(const unsigned char* rgba)>& take) {
+  std::vector<unsigned char> row(4 * static_cast<std::size_t>(rows.Width()));
+  for (std::int32_t y = 0; y < rows.Height(); ++y) {
+    rows.Next(row.data());
+    take(row.data());
+  }
+}
+
 }  // namespace
 
 void TakeRowsDecodedAhead(ColourRows& rows, const std::function<void(const unsigned char* rgba)>& take) {
   if (rows.Width() <= 0 || rows.Height() <= 0) return;
   BandRing ring(rows.Width(), rows.Height());
-  const DecodingThread decoding(rows, ring);
+  std::optional<DecodingThread> decoding;
+  try {
+    decoding.emplace(rows, ring);
+  } catch (const std::system_error&) {
+    // No thread to be had (the system's limit reached): the same rows,
+    // only not at once.
+    TakeRowsInTurn(rows, take);
+    return;
+  }
   for (std::int64_t band = 0; band < ring.Bands(); ++band) {
     ring.WaitForBand(band);
     const unsigned char* row = ring.Slot(band);

@@ -6,29 +6,11 @@
 
 #include "file/BlockIo.h"
 #include "format/ImageFile.h"
+#include "texture/Checksum.h"
 #include "texture/TextureExport.h"
 #include "texture/WriteBack.h"
 
 namespace skinloft {
-namespace {
-
-// The bytes of the file from offset on, count of them or what the file
-// holds, to the start of the scratch file.
-void CopyRecord(CFile& from, std::uint64_t offset, std::uint64_t count, CFile& to) {
-  FileReader in(from);
-  BufferedWriter out(to);
-  std::array<unsigned char, kBlockBytes> piece{};
-  for (std::uint64_t done = 0; done < count;) {
-    const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), count - done));
-    const std::size_t got = in.ReadAt(static_cast<std::int64_t>(offset + done), piece.data(), take);
-    out.Put(piece.data(), got);
-    if (got < take) break;  // the end of the file
-    done += got;
-  }
-  out.Flush();
-}
-
-}  // namespace
 
 StagedPicture::StagedPicture(const std::filesystem::path& zqmPath, const TextureEntry& entry,
                              const Replacement& replacement, Decoding decoding)
@@ -37,21 +19,29 @@ StagedPicture::StagedPicture(const std::filesystem::path& zqmPath, const Texture
   m_record.OpenScratch();
   {
     CFile zqm(zqmPath, CFile::modeRead);
-    const CFileStatus before = zqm.GetStatus();
-    CopyRecord(zqm, m_dataOffset, m_bytes, m_record);
-    if (zqm.GetStatus() == before) m_textureRead = before;
+    CopyFileBytes(zqm, m_dataOffset, m_record, 0, m_bytes);
     zqm.Close();
   }
+  // The bytes a conversion reads: the texture's, as copied.
+  m_textureSum = ChecksumOfFile(m_record, 0, m_bytes);
   TextureEntry inRecord = entry;
   inRecord.dataOffset = 0;
   HeldImage image(replacement.image);
   m_imageRead = image.opened;
+  // Summed before it is decoded: bytes written meanwhile by a program that
+  // does not lock make the sum another file's, never this picture's.
+  m_imageSum = ChecksumOfFile(image.file, 0, image.file.GetLength());
   image.facts = ReadImageFacts(image.file);
   if (decoding == Decoding::first && !image.facts.plainBitmap) {
     WriteBackFirstDecoding(m_record, inRecord, image, replacement.conversion);
   } else {
     WriteBackReplacement(m_record, inRecord, image, replacement.conversion, nullptr);
   }
+}
+
+bool StagedPicture::MadeFrom(CFile& image, CFile& zqm) {
+  return ChecksumOfFile(image, 0, image.GetLength()) == m_imageSum &&
+         ChecksumOfFile(zqm, m_dataOffset, m_bytes) == m_textureSum;
 }
 
 PreviewRaster StagedPicture::Read(RasterRect visible, std::int32_t step) {

@@ -34,13 +34,14 @@ class StagedPicture {
   StagedPicture(const std::filesystem::path& zqmPath, const TextureEntry& entry, const Replacement& replacement,
                 Decoding decoding = Decoding::checkedBefore);
 
-  // The ZQM file's status as the texture was read from it; none when the
-  // file was written meanwhile. Only a file of this status still holds the
-  // texture the picture was made over.
-  const CFileStatus& TextureRead() const { return m_textureRead; }
-  // The image's status as it was read; the picture is not made when it is
-  // written meanwhile.
+  // The image's status as it was opened to be read.
   const CFileStatus& ImageRead() const { return m_imageRead; }
+  // True when image holds the bytes the picture was made from, and zqm, at
+  // the texture's place, the texture's bytes it was made over (each known
+  // by its checksum, not its file's times, which may not change when a
+  // file is written again at once): only then is the picture what
+  // converting the image would write now.
+  bool MadeFrom(CFile& image, CFile& zqm);
   // The file that holds the picture's palette and pixels from its start,
   // for Save to write them as they are (WritePreparedRow).
   CFile& Record() { return m_record; }
@@ -64,8 +65,9 @@ class StagedPicture {
   std::int32_t m_height = 0;
   std::uint64_t m_dataOffset = 0;  // of the texture in the ZQM file
   std::uint64_t m_bytes = 0;       // the palette and pixels
-  CFileStatus m_textureRead;
   CFileStatus m_imageRead;
+  std::uint32_t m_imageSum = 0;
+  std::uint32_t m_textureSum = 0;
 };
 
 }  // namespace skinloft

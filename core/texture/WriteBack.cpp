@@ -215,21 +215,11 @@ void WriteBackFirstDecoding(CFile& zqm, const TextureEntry& entry, HeldImage& im
 }
 
 void WritePreparedRow(CFile& record, CFile& zqm, const TextureEntry& entry, DeviceWriteStarter* starter) {
-  FileReader in(record);
-  zqm.Seek(static_cast<std::int64_t>(entry.dataOffset), CFile::begin);
-  BufferedWriter out(zqm, starter);
-  std::vector<unsigned char> piece(kBlockBytes);
   const std::uint64_t bytes = ReplacementBytes(entry);
-  for (std::uint64_t done = 0; done < bytes;) {
-    const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), bytes - done));
-    // A record cut short was not made for this row.
-    if (in.ReadAt(static_cast<std::int64_t>(done), piece.data(), take) != take) {
-      throw CFileException(CFileException::endOfFile, 0, record.GetFilePath());
-    }
-    out.Put(piece.data(), take);
-    done += take;
+  // A record cut short was not made for this row.
+  if (CopyFileBytes(record, 0, zqm, entry.dataOffset, bytes, starter) != bytes) {
+    throw CFileException(CFileException::endOfFile, 0, record.GetFilePath());
   }
-  out.Flush();
 }
 
 void WriteBackReplacements(CFile& zqm, const TextureTable& table, std::span<const RowReplacement> rows,
