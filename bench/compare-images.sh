@@ -36,11 +36,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# Median wall time in seconds of 3 runs of a command.
+# Median wall time in seconds of 3 runs of a command, each into the
+# texture as it was (a keep-palette import keeps the indices of the pixels
+# it finds unchanged: over its own result, it would start from another
+# texture).
 median_time() {
   local times=()
   for _ in 1 2 3; do
     local start end
+    fresh_texture
     start=$(date +%s.%N)
     "$@" >/dev/null 2>&1
     end=$(date +%s.%N)
@@ -48,7 +52,10 @@ median_time() {
   done
   printf '%s\n' "${times[@]}" | sort -n | sed -n 2p
 }
-peak_mib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1 | awk '{printf "%.0f", $1 / 1024}'; }
+peak_mib() {
+  fresh_texture
+  /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1 | awk '{printf "%.0f", $1 / 1024}'
+}
 # compare exits with 1 when the images differ, as they do here.
 error() { { compare -metric MAE "$1" "$2" null: 2>&1 || true; } | awk '{print $1}'; }
 # The same in CIELAB, a perceptual space: both images are converted first.
@@ -65,7 +72,7 @@ for side in "${sides[@]}"; do
   "$make_zqm" "t-$side.zqm" "$side"
   "$cli" replace "t-$side.zqm" "0=indexed-$side.png" 2>/dev/null
   "$cli" export "t-$side.zqm" 0 "palette-$side.png"
-  cp "t-$side.zqm" "z-$side.zqm"
+  fresh_texture() { cp "t-$side.zqm" "z-$side.zqm"; }
 
   ours=("$cli" replace "z-$side.zqm" "0=in-$side.png")
   result() { "$cli" export "z-$side.zqm" 0 "$1"; }
@@ -86,20 +93,24 @@ for side in "${sides[@]}"; do
     last=("$seconds" "$rgb" "$lab")
   }
   keep=(--palette keep)
+  fresh_texture
   "${ours[@]}" "${keep[@]}" >/dev/null 2>&1 && result ours-keep.png
   row "texture's palette" "skinloft-cli" ours-keep.png "${ours[@]}" "${keep[@]}"
   keep_ours=("${last[@]}")
   row "texture's palette" "convert -remap -dither None" im-keep.bmp \
     convert "in-$side.png" -dither None -remap "palette-$side.png" -type Palette BMP3:im-keep.bmp
   keep_peer=("${last[@]}")
+  fresh_texture
   "${ours[@]}" "${keep[@]}" --dither >/dev/null 2>&1 && result ours-keep-dither.png
   row "texture's palette, dithered" "skinloft-cli --dither" ours-keep-dither.png "${ours[@]}" "${keep[@]}" --dither
   row "texture's palette, dithered" "convert -remap" im-keep-dither.bmp \
     convert "in-$side.png" -remap "palette-$side.png" -type Palette BMP3:im-keep-dither.bmp
   new=(--palette new)
+  fresh_texture
   "${ours[@]}" "${new[@]}" >/dev/null 2>&1 && result ours-new.png
   row "new palette" "skinloft-cli" ours-new.png "${ours[@]}" "${new[@]}"
   row "new palette" "pngquant --nofs" pq-new.png pngquant --force --nofs --output pq-new.png 256 "in-$side.png"
+  fresh_texture
   "${ours[@]}" "${new[@]}" --dither >/dev/null 2>&1 && result ours-new-dither.png
   row "new palette, dithered" "skinloft-cli --dither" ours-new-dither.png "${ours[@]}" "${new[@]}" --dither
   row "new palette, dithered" "pngquant" pq-new-dither.png pngquant --force --output pq-new-dither.png 256 "in-$side.png"

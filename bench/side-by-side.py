@@ -2,10 +2,14 @@
 """Times a command of ours and its peer side by side, A B A B, and prints one
 Markdown row: both medians, their ratio, the goal and whether it is met.
 
-The two commands take turns, round after round, so that a machine shared with
-other work slows both alike; the ratio of the medians is the figure compared
-with the goal. Each command is run without a shell (its words split as a
-shell would), its output thrown away; a command that fails stops the run.
+The two commands take turns, round after round, each round in the other
+order from the one before (A B, B A, ...), so that a machine shared with other
+work slows both alike and neither always runs in the wake of the other; the
+ratio of the medians is the figure compared with the goal. Each command is
+run without a shell (its words split as a shell would), its output thrown
+away; a command that fails stops the run. A process start costs what
+hyperfine -N measures for it: 0.7 ms for /bin/true on the machine of
+docs/performance.md, through this script and through hyperfine alike.
 
 Usage: side-by-side.py [--rounds N] [--warmup N] [--peer-name NAME]
                        [--goal-ratio R | --goal-ms MS] WORK OURS PEER
@@ -57,9 +61,13 @@ def main():
         timed(ours)
         timed(peer)
     our_times, peer_times = [], []
-    for _ in range(args.rounds):
-        our_times.append(timed(ours))
-        peer_times.append(timed(peer))
+    for round_number in range(args.rounds):
+        if round_number % 2 == 0:
+            our_times.append(timed(ours))
+            peer_times.append(timed(peer))
+        else:
+            peer_times.append(timed(peer))
+            our_times.append(timed(ours))
     our_ms = statistics.median(our_times) * 1000
     peer_ms = statistics.median(peer_times) * 1000
     ratio = our_ms / peer_ms
