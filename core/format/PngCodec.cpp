@@ -239,7 +239,8 @@ void CheckPngDecodes(CFile& png, const ImageFacts& facts) {
   const PngContext context = OpenCheckedDecoder(png, stream, facts, header);
   std::size_t imageBytes = 0;
   stream.Require(spng_decoded_image_size(context.get(), SPNG_FMT_PNG, &imageBytes));
-  // One row of an interlaced image holds the rows of every pass.
+  // A row of the whole width: it holds a row of any pass of an interlaced
+  // image, which is never wider.
   std::vector<unsigned char> row(imageBytes / header.height);
   stream.Require(spng_decode_image(context.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE));
   int error = 0;

@@ -62,7 +62,7 @@ float Distance(const Oklab& x, const Oklab& y) {
 // farther than the best entry found; each colour's answer is kept, as
 // images repeat colours (16 MiB for every colour there is, of which only
 // the pages the image's colours touch are ever used).
-class NearestEntry {
+class PaletteRowMapper::NearestEntry {
  public:
   NearestEntry(const Palette& palette, int excluded)
       : m_answers(AllocateLargeBuffer(kColours)), m_known(kColours / 64) {
@@ -124,7 +124,7 @@ class NearestEntry {
 
 // Floyd-Steinberg error of the current and the next row, in 1/16 of a
 // colour step, with a spare pixel at each end.
-class DiffusionRows {
+class PaletteRowMapper::DiffusionRows {
  public:
   explicit DiffusionRows(std::int32_t width)
       : m_current(3 * (static_cast<std::size_t>(width) + 2)), m_next(m_current.size()) {}

@@ -33,9 +33,6 @@ inline bool IsTransparentPixel(const unsigned char* rgba, const Conversion& conv
 void MapToPalette(const unsigned char* rgba, std::int32_t width, std::int32_t height, const Palette& palette,
                   const Conversion& conversion, const unsigned char* current, unsigned char* indices);
 
-class NearestEntry;
-class DiffusionRows;
-
 // MapToPalette a row at a time, for rows given one after another, top
 // first: the nearest entries it finds are kept for the rows after, and with
 // dither the error of a row is spread over the next.
@@ -51,6 +48,9 @@ class PaletteRowMapper {
   void MapRow(const unsigned char* rgba, const unsigned char* current, unsigned char* indices);
 
  private:
+  class NearestEntry;
+  class DiffusionRows;
+
   Palette m_palette;
   Conversion m_conversion;
   std::int32_t m_width;
