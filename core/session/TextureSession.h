@@ -237,7 +237,9 @@ class TextureSession {
   // Save writes only what is staged after this one. A file opened
   // read-only is refused, and with nothing staged it opens no file and says
   // so. A refusal writes nothing and keeps the staging. Images that are
-  // not 8-bit BMPs are decoded and converted as their rows are written.
+  // not 8-bit BMPs are written from the pictures their staging made, or,
+  // where those no longer stand, decoded and converted as their rows are
+  // written.
   // onRowDone is told after each row, staged or not, as the rows are
   // written. A failure (CFileException) says in its note what it meant for
   // the file, and keeps the staging.
