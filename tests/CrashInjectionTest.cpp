@@ -150,6 +150,7 @@ TEST(CrashInjection, TheJournalIsOnTheDiskBeforeTheFirstRowAndRemovedAfterTheLas
   steps.clear();
   zqm = files.zqm;
   ObserveFileEventsForTest([](FileEvent event, const std::filesystem::path& path) {
+    if (event == FileEvent::read) return;
     const char* names[] = {"write", "flush", "flush folder of", "remove"};
     const std::string step = std::string(names[static_cast<int>(event)]) + (path == zqm ? " file" : " journal");
     if (steps.empty() || steps.back() != step) steps.push_back(step);

@@ -1,16 +1,19 @@
-// Saves and exports whose Nth write, flush or removal fails, for N = 1, 2,
-// ... until one meets no failure: every save ends with the failure reported
-// and its cause kept, the ZQM file wholly as before, or as after where the
-// failure came once the save stood, and the next Open finds nothing to put
-// back; every export with the failure reported and the ZQM file as it was.
-// The failures come as the system's would, before the call does anything:
-// a disk that reports an error (EIO) or is full (ENOSPC).
+// Open, the check that stages an image, the staged view, Save and the
+// exports with their Nth read, write, flush or removal failing, for N = 1,
+// 2, ... until a run makes fewer calls than N: each ends with the failure
+// reported with its cause and the ZQM file wholly as before; a save as
+// after only where the failure came once the save stood, and the next Open
+// finds nothing to put back. The failures come as the system's would,
+// before the call does anything: a disk that reports an error (EIO) or is
+// full (ENOSPC).
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "BitmapBuilder.h"
 #include "Files.h"
@@ -37,6 +40,41 @@ struct FailingCall {
   }
 };
 
+const std::pair<CFileException::Cause, long> kFailures[] = {{CFileException::hardIO, EIO},
+                                                            {CFileException::diskFull, ENOSPC}};
+
+// Runs prepare, then run with its Nth call failing, for N = 1, 2, ... until
+// run makes fewer calls than N; after each, check is told the failure run
+// met, if any. Returns how many runs met one.
+int FailEachCallInTurn(const std::pair<CFileException::Cause, long>& failure, const std::function<void()>& prepare,
+                       const std::function<void()>& run,
+                       const std::function<void(const std::optional<CFileException>&)>& check) {
+  int failed = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("call " + std::to_string(n) + ", errno " + std::to_string(failure.second));
+    prepare();
+    FailingCall::failAt = n;
+    FailingCall::seen = 0;
+    FailingCall::cause = failure.first;
+    FailingCall::osError = failure.second;
+    ObserveFileEventsForTest(FailingCall::Note);
+    std::optional<CFileException> met;
+    try {
+      run();
+    } catch (const CFileException& error) {
+      met = error;
+    }
+    ObserveFileEventsForTest(nullptr);
+    if (met) {
+      ++failed;
+      EXPECT_EQ(met->m_cause, failure.first);
+      EXPECT_EQ(met->m_lOsError, failure.second);
+    }
+    check(met);
+    if (FailingCall::seen < n) return failed;  // every call has failed once
+  }
+}
+
 // A ZQM file of three textures, row 0 staged from an 8-bit BMP (streamed
 // as it is read) and row 2 from one of colours brought into the texture's
 // palette (the picture its staging made).
@@ -53,9 +91,10 @@ struct Files {
   void Stage(TextureSession& session) const {
     session.Open(zqm);
     ASSERT_EQ(session.Stage(0, dir / "indices.bmp").fit, BitmapFit::fits);
-    ASSERT_EQ(session.Stage(2, dir / "colours.bmp", {PaletteChoice::keep, false, -1}).fit, BitmapFit::fits);
+    ASSERT_EQ(session.Stage(2, dir / "colours.bmp", kKeep).fit, BitmapFit::fits);
   }
 
+  static constexpr Conversion kKeep{PaletteChoice::keep, false, -1};
   test::TempDir dir;
   test::OwnFolders own;
   std::filesystem::path zqm = dir / "game.zqm";
@@ -63,8 +102,7 @@ struct Files {
 };
 
 TEST(FailureAtEveryCall, ASaveThatMeetsAFailingCallIsWhollyBeforeOrAfter) {
-  for (const auto& [cause, osError] : {std::pair{CFileException::hardIO, long{EIO}},
-                                       std::pair{CFileException::diskFull, long{ENOSPC}}}) {
+  for (const auto& failure : kFailures) {
     Files files;
     Bytes after;
     {
@@ -74,90 +112,106 @@ TEST(FailureAtEveryCall, ASaveThatMeetsAFailingCallIsWhollyBeforeOrAfter) {
       after = test::ReadFileBytes(files.zqm);
       ASSERT_NE(after, files.before);
     }
-    int failures = 0;
-    for (int n = 1;; ++n) {
-      SCOPED_TRACE("call " + std::to_string(n) + ", errno " + std::to_string(osError));
-      test::WriteFileBytes(files.zqm, files.before);
-      TextureSession session(files.own);
-      files.Stage(session);
-      FailingCall::failAt = n;
-      FailingCall::seen = 0;
-      FailingCall::cause = cause;
-      FailingCall::osError = osError;
-      ObserveFileEventsForTest(FailingCall::Note);
-      std::optional<CFileException> failure;
-      SaveOutcome outcome;
-      try {
-        outcome = session.Save(ChangedFile::ask);
-      } catch (const CFileException& error) {
-        failure = error;
-      }
-      ObserveFileEventsForTest(nullptr);
-
-      const Bytes left = test::ReadFileBytes(files.zqm);
-      if (failure) {
-        ++failures;
-        EXPECT_EQ(failure->m_cause, cause);
-        EXPECT_EQ(failure->m_lOsError, osError);
-        EXPECT_NE(std::string(failure->what()).find("Nothing was saved"), std::string::npos) << failure->what();
-        EXPECT_TRUE(left == files.before);
-      } else {
-        EXPECT_EQ(outcome.kind, SaveOutcome::saved);
-        EXPECT_TRUE(left == after);
-      }
-      EXPECT_FALSE(std::filesystem::exists(JournalPathFor(files.zqm)));
-      TextureSession next(files.own);
-      EXPECT_EQ(next.Open(files.zqm).kind, OpenOutcome::opened);
-      EXPECT_TRUE(test::ReadFileBytes(files.zqm) == left);
-      if (FailingCall::seen < n) break;  // the save made fewer calls: every one has failed once
-    }
-    // The journal's writes and flushes, the rows', the file's flush and the
-    // journal's removal: each of them met a failure.
-    EXPECT_GE(failures, 6);
+    std::optional<TextureSession> session;
+    SaveOutcome outcome;
+    const int failed = FailEachCallInTurn(
+        failure,
+        [&] {
+          test::WriteFileBytes(files.zqm, files.before);
+          session.emplace(files.own);
+          files.Stage(*session);
+        },
+        [&] { outcome = session->Save(ChangedFile::ask); },
+        [&](const std::optional<CFileException>& met) {
+          const Bytes left = test::ReadFileBytes(files.zqm);
+          if (met) {
+            EXPECT_NE(std::string(met->what()).find("Nothing was saved"), std::string::npos) << met->what();
+            EXPECT_TRUE(left == files.before);
+          } else {
+            EXPECT_EQ(outcome.kind, SaveOutcome::saved);
+            EXPECT_TRUE(left == after);
+          }
+          EXPECT_FALSE(std::filesystem::exists(JournalPathFor(files.zqm)));
+          TextureSession next(files.own);
+          EXPECT_EQ(next.Open(files.zqm).kind, OpenOutcome::opened);
+          EXPECT_TRUE(test::ReadFileBytes(files.zqm) == left);
+        });
+    // The directory's reads, the images', the journal's writes and
+    // flushes, the rows', the file's flush and the journal's removal.
+    EXPECT_GE(failed, 10);
   }
 }
 
-// Exports only read the ZQM file: a failing write ends each with the
-// failure reported and the file as it was.
+// Open, the check that stages an image and the staged view only read: a
+// failing call is reported, leaves the file as it was, and leaves the
+// session as it was (no file open, or the staging as it stood).
+TEST(FailureAtEveryCall, OpenStagingAndTheStagedViewReportAFailingCallAndChangeNothing) {
+  for (const auto& failure : kFailures) {
+    Files files;
+    std::optional<TextureSession> session;
+    EXPECT_GE(FailEachCallInTurn(
+                  failure, [&] { session.emplace(files.own); }, [&] { session->Open(files.zqm); },
+                  [&](const std::optional<CFileException>& met) {
+                    EXPECT_EQ(session->IsOpen(), !met);
+                    EXPECT_TRUE(test::ReadFileBytes(files.zqm) == files.before);
+                  }),
+              1);
+    // A call that fails while the staging makes the image's picture leaves
+    // the image to a check of its own, which reads it again: staged, or
+    // the failure reported.
+    FailEachCallInTurn(
+        failure,
+        [&] {
+          session.emplace(files.own);
+          session->Open(files.zqm);
+        },
+        [&] { session->Stage(2, files.dir / "colours.bmp", Files::kKeep); },
+        [&](const std::optional<CFileException>& met) {
+          EXPECT_EQ(session->Staged(2) != nullptr, !met);
+          EXPECT_TRUE(test::ReadFileBytes(files.zqm) == files.before);
+        });
+    EXPECT_GE(FailEachCallInTurn(
+                  failure,
+                  [&] {
+                    session.emplace(files.own);
+                    files.Stage(*session);
+                  },
+                  [&] {
+                    ImageCheck check;
+                    const auto picture = session->StagedPictureOf(2, check);
+                    ASSERT_NE(picture, nullptr);
+                    picture->Read({0, 0, 32, 16});
+                  },
+                  [&](const std::optional<CFileException>&) {
+                    EXPECT_NE(session->Staged(2), nullptr);
+                    EXPECT_TRUE(test::ReadFileBytes(files.zqm) == files.before);
+                  }),
+              1);
+  }
+}
+
+// Exports only read the ZQM file: a failing call is reported and leaves
+// the file as it was.
 TEST(FailureAtEveryCall, AnExportThatMeetsAFailingCallReportsItAndLeavesTheFile) {
   Files files;
   TextureSession session(files.own);
   files.Stage(session);
   const struct {
     const char* what;
-    void (*run)(TextureSession& session, const std::filesystem::path& folder);
+    std::function<void()> run;
   } exports[] = {
-      {"a BMP", [](TextureSession& s, const std::filesystem::path& folder) { s.Export(2, folder / "out.bmp"); }},
-      {"a PNG", [](TextureSession& s, const std::filesystem::path& folder) { s.Export(2, folder / "out.png"); }},
-      {"every texture", [](TextureSession& s, const std::filesystem::path& folder) {
-         s.ExportAll(folder / "all", ExportFormat::bmp);
-       }},
+      {"a BMP", [&] { session.Export(2, files.dir / "out.bmp"); }},
+      {"a PNG", [&] { session.Export(2, files.dir / "out.png"); }},
+      {"every texture", [&] { session.ExportAll(files.dir / "all", ExportFormat::bmp); }},
   };
   for (const auto& exported : exports) {
-    int failures = 0;
-    for (int n = 1;; ++n) {
-      SCOPED_TRACE(std::string(exported.what) + ", call " + std::to_string(n));
-      FailingCall::failAt = n;
-      FailingCall::seen = 0;
-      FailingCall::cause = CFileException::diskFull;
-      FailingCall::osError = ENOSPC;
-      ObserveFileEventsForTest(FailingCall::Note);
-      std::optional<CFileException> failure;
-      try {
-        exported.run(session, files.dir.path());
-      } catch (const CFileException& error) {
-        failure = error;
-      }
-      ObserveFileEventsForTest(nullptr);
-      EXPECT_TRUE(test::ReadFileBytes(files.zqm) == files.before);
-      if (!failure) {
-        EXPECT_LT(FailingCall::seen, n);
-        break;
-      }
-      ++failures;
-      EXPECT_EQ(failure->m_cause, CFileException::diskFull);
-    }
-    EXPECT_GE(failures, 1);
+    SCOPED_TRACE(exported.what);
+    EXPECT_GE(FailEachCallInTurn(
+                  kFailures[1], [] {}, exported.run,
+                  [&](const std::optional<CFileException>&) {
+                    EXPECT_TRUE(test::ReadFileBytes(files.zqm) == files.before);
+                  }),
+              2);
   }
 }
 

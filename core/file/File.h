@@ -111,10 +111,12 @@ void FlushFolderOf(const std::filesystem::path& path);
 // test's child process kills itself there). Programs never call it.
 void StopWritingAfterForTest(std::uint64_t bytes, void (*stop)());
 
-// For tests of the order in which a save reaches the disk: from the call
-// on (until it is given none), observer is told of every write call,
-// flush, folder flush and removal, with the path of the file concerned.
-enum class FileEvent { write, flush, flushFolder, remove };
+// For tests of the order in which a save reaches the disk, and of calls
+// that fail (an observer that throws is a call that fails before it does
+// anything): from the call on (until it is given none), observer is told
+// of every write call, flush, folder flush, removal and read call, with
+// the path of the file concerned.
+enum class FileEvent { write, flush, flushFolder, remove, read };
 using FileEventObserver = void (*)(FileEvent event, const std::filesystem::path& path);
 void ObserveFileEventsForTest(FileEventObserver observer);
 // Tells the observer, if there is one; the file object's backends call it.

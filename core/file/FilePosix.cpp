@@ -199,6 +199,7 @@ void CFile::SetLength(std::uint64_t length) {
 }
 
 std::size_t CFile::Read(void* buffer, std::size_t count) {
+  NoteFileEventForTest(FileEvent::read, m_path);
   auto* bytes = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
