@@ -22,17 +22,18 @@ StagedPicture::StagedPicture(const std::filesystem::path& zqmPath, const Texture
     CopyFileBytes(zqm, m_dataOffset, m_record, 0, m_bytes);
     zqm.Close();
   }
-  // The bytes a conversion reads: the texture's, as copied.
-  m_textureSum = ChecksumOfFile(m_record, 0, m_bytes);
   TextureEntry inRecord = entry;
   inRecord.dataOffset = 0;
   HeldImage image(replacement.image);
   m_imageRead = image.opened;
-  // Summed before it is decoded: bytes written meanwhile by a program that
-  // does not lock make the sum another file's, never this picture's.
-  m_imageSum = ChecksumOfFile(image.file, 0, image.file.GetLength());
   image.facts = ReadImageFacts(image.file);
   if (decoding == Decoding::first && !image.facts.plainBitmap) {
+    // Only such a picture may stand in for its image at Save, which asks
+    // whether it still does (MadeFrom). The texture's bytes as copied are
+    // those a conversion reads; the image is summed before it is decoded:
+    // bytes written meanwhile by a program that does not lock make the sum
+    // another file's, never this picture's.
+    m_sums = Sums{ChecksumOfFile(image.file, 0, image.file.GetLength()), ChecksumOfFile(m_record, 0, m_bytes)};
     WriteBackFirstDecoding(m_record, inRecord, image, replacement.conversion);
   } else {
     WriteBackReplacement(m_record, inRecord, image, replacement.conversion, nullptr);
@@ -40,8 +41,8 @@ StagedPicture::StagedPicture(const std::filesystem::path& zqmPath, const Texture
 }
 
 bool StagedPicture::MadeFrom(CFile& image, CFile& zqm) {
-  return ChecksumOfFile(image, 0, image.GetLength()) == m_imageSum &&
-         ChecksumOfFile(zqm, m_dataOffset, m_bytes) == m_textureSum;
+  return m_sums && ChecksumOfFile(image, 0, image.GetLength()) == m_sums->image &&
+         ChecksumOfFile(zqm, m_dataOffset, m_bytes) == m_sums->texture;
 }
 
 PreviewRaster StagedPicture::Read(RasterRect visible, std::int32_t step) {

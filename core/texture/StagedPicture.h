@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "file/File.h"
 #include "format/TextureDirectory.h"
@@ -36,11 +37,12 @@ class StagedPicture {
 
   // The image's status as it was opened to be read.
   const CFileStatus& ImageRead() const { return m_imageRead; }
-  // True when image holds the bytes the picture was made from, and zqm, at
-  // the texture's place, the texture's bytes it was made over (each known
-  // by its checksum, not its file's times, which may not change when a
-  // file is written again at once): only then is the picture what
-  // converting the image would write now.
+  // True when the picture was made on its image's first decoding, and
+  // image holds the bytes it was made from and zqm, at the texture's place,
+  // the texture's bytes it was made over (each known by its checksum, not
+  // its file's times, which may not change when a file is written again at
+  // once): only then is the picture what converting the image would write
+  // now.
   bool MadeFrom(CFile& image, CFile& zqm);
   // The file that holds the picture's palette and pixels from its start,
   // for Save to write them as they are (WritePreparedRow).
@@ -66,8 +68,11 @@ class StagedPicture {
   std::uint64_t m_dataOffset = 0;  // of the texture in the ZQM file
   std::uint64_t m_bytes = 0;       // the palette and pixels
   CFileStatus m_imageRead;
-  std::uint32_t m_imageSum = 0;
-  std::uint32_t m_textureSum = 0;
+  struct Sums {
+    std::uint32_t image;
+    std::uint32_t texture;
+  };
+  std::optional<Sums> m_sums;  // a picture made on the image's first decoding
 };
 
 }  // namespace skinloft
