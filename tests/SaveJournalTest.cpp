@@ -36,6 +36,15 @@ struct Journaled {
     WriteJournal(file, regions, out);
   }
 
+  // The journal with the file length it records changed and its
+  // checksum made again.
+  Bytes Recording(std::uint32_t length) const {
+    const Bytes whole = test::ReadFileBytes(journal);
+    Bytes body = whole.substr(0, whole.size() - 4);
+    body.replace(24, 4, test::ByteBuilder().U32(length).bytes());
+    return body + test::ByteBuilder().U32(test::Crc32(body)).bytes();
+  }
+
   JournalState State() {
     CFile file(zqm, CFile::modeRead);
     CFile in(journal, CFile::modeRead);
@@ -126,18 +135,31 @@ TEST(SaveJournal, CutShortOrDamagedAnywhereIsNeverWhole) {
 // it would write past the file's old end.
 TEST(SaveJournal, ARegionPastTheRecordedLengthIsNeverWhole) {
   Journaled j;
-  const Bytes whole = test::ReadFileBytes(j.journal);
-  ASSERT_EQ(test::LoadLE32At(whole, 24), 300u);  // the length it records
-  // The journal recording another length, its checksum made again.
-  const auto recording = [&whole](std::uint32_t length) {
-    Bytes body = whole.substr(0, whole.size() - 4);
-    body.replace(24, 4, test::ByteBuilder().U32(length).bytes());
-    return body + test::ByteBuilder().U32(test::Crc32(body)).bytes();
-  };
-  test::WriteFileBytes(j.journal, recording(200));
+  ASSERT_EQ(test::LoadLE32At(test::ReadFileBytes(j.journal), 24), 300u);  // the length it records
+  const Bytes shorter = j.Recording(200);
+  const Bytes same = j.Recording(300);
+  test::WriteFileBytes(j.journal, shorter);
   EXPECT_EQ(j.State(), JournalState::incomplete);
-  test::WriteFileBytes(j.journal, recording(300));
+  test::WriteFileBytes(j.journal, same);
   EXPECT_EQ(j.State(), JournalState::complete);  // the hand-made checksum is zlib's
+}
+
+// A save never shortens the file: a whole journal that records a longer
+// file than there is now is of the file before another program cut it. It
+// is not played back, so the file is never grown to the recorded length,
+// nor written.
+TEST(SaveJournal, OneRecordingAnotherLengthIsNotPlayedBack) {
+  Journaled j;
+  test::WriteFileBytes(j.journal, j.Recording(4096));
+  EXPECT_EQ(j.State(), JournalState::otherFile);
+  Bytes written = j.before;
+  written.replace(40, 100, Bytes(100, 'x'));
+  test::WriteFileBytes(j.zqm, written);
+  CFile file(j.zqm, CFile::modeReadWrite);
+  CFile in(j.journal, CFile::modeRead);
+  EXPECT_THROW(PlayBackJournal(in, file), CFileException);
+  file.Close();
+  EXPECT_TRUE(test::ReadFileBytes(j.zqm) == written);
 }
 
 // A copy of the file in the journal's place is another file: its journal

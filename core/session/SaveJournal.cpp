@@ -129,6 +129,16 @@ void RemoveJournal(const std::filesystem::path& journal) {
   }
 }
 
+// The file number, and the length: the journal lies beside the file, on
+// its volume, and a volume's number may change when the system restarts (a
+// removable disk, a network share) - just when a journal is needed. A save
+// never shortens the file, so a file shorter than the journal recorded was
+// cut since by another program: the journal's bytes no longer belong
+// there, and playing it back must never grow the file.
+bool IsOfThisFile(const JournalHeader& header, const CFileStatus& zqm) {
+  return header.index == zqm.m_index && header.length <= zqm.m_size;
+}
+
 // FNV-1a over the name's units: the same for the same name on every run.
 std::uint64_t NameHash(const std::filesystem::path::string_type& name) {
   std::uint64_t hash = 0xcbf29ce484222325u;
@@ -212,10 +222,7 @@ void WriteJournal(CFile& zqm, std::span<const JournalRegion> regions, CFile& jou
 JournalState ReadJournalState(CFile& journal, const CFileStatus& zqm) {
   JournalHeader header;
   if (!WalkJournal(journal, header, {})) return JournalState::incomplete;
-  // The file number alone: the journal lies beside the file, on its
-  // volume, and a volume's number may change when the system restarts
-  // (a removable disk, a network share) - just when a journal is needed.
-  return header.index == zqm.m_index ? JournalState::complete : JournalState::otherFile;
+  return IsOfThisFile(header, zqm) ? JournalState::complete : JournalState::otherFile;
 }
 
 void PlayBackJournal(CFile& journal, CFile& zqm, WrittenSoFar written) {
@@ -228,10 +235,13 @@ void PlayBackJournal(CFile& journal, CFile& zqm, WrittenSoFar written) {
     zqm.Seek(static_cast<std::int64_t>(offset + into), CFile::begin);
     zqm.Write(bytes, static_cast<std::size_t>(std::min<std::uint64_t>(count, end - into)));
   };
-  // Whole first: a journal damaged since it was checked writes nothing.
-  if (!WalkJournal(journal, header, {})) throw CFileException(CFileException::invalidFile, 0, journal.GetFilePath());
+  // Whole and of this file first: a journal damaged or replaced since it
+  // was checked writes nothing.
+  if (!WalkJournal(journal, header, {}) || !IsOfThisFile(header, zqm.GetStatus())) {
+    throw CFileException(CFileException::invalidFile, 0, journal.GetFilePath());
+  }
   WalkJournal(journal, header, putBack);
-  if (zqm.GetLength() != header.length) zqm.SetLength(header.length);
+  if (zqm.GetLength() > header.length) zqm.SetLength(header.length);
   zqm.Flush();
 }
 

@@ -53,7 +53,8 @@ void WriteJournal(CFile& zqm, std::span<const JournalRegion> regions, CFile& jou
 enum class JournalState {
   complete,    // can be played back into this file
   incomplete,  // cut short or damaged: the ZQM file was not written yet
-  otherFile,   // complete, but of another file (another identity)
+  otherFile,   // complete, but of another file (another identity), or of
+               // this one before another program cut it
 };
 
 // Reads the journal (open for reading) through a fixed buffer and tells
@@ -70,10 +71,11 @@ struct WrittenSoFar {
 
 // Plays a complete journal back into zqm (open for reading and writing):
 // writes the bytes of the regions the save wrote back in place, as far as
-// it wrote them, puts the file's length back and flushes the file. Writing
-// back only what was written matters where the system refuses a place the
-// save could not write either (a file size limit). A journal that is not
-// complete raises CFileException (invalidFile), and nothing is written.
+// it wrote them, cuts what lies past the file's old end and flushes the
+// file; it never grows the file. Writing back only what was written
+// matters where the system refuses a place the save could not write either
+// (a file size limit). A journal that is not complete, or no longer of
+// this file, raises CFileException (invalidFile), and nothing is written.
 void PlayBackJournal(CFile& journal, CFile& zqm, WrittenSoFar written = {});
 
 // The journal of one save, from its writing to its removal.
