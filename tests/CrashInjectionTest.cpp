@@ -149,9 +149,9 @@ TEST(CrashInjection, TheJournalIsOnTheDiskBeforeTheFirstRowAndRemovedAfterTheLas
   static std::filesystem::path zqm;
   steps.clear();
   zqm = files.zqm;
-  ObserveFileEventsForTest([](FileEvent event, const std::filesystem::path& path) {
-    if (event == FileEvent::read) return;
+  ObserveFileEventsForTest([](FileEvent event, const std::filesystem::path& path, const FileEventDetail&) {
     const char* names[] = {"write", "flush", "flush folder of", "remove"};
+    if (static_cast<std::size_t>(event) >= std::size(names)) return;  // reads, the journal's creation
     const std::string step = std::string(names[static_cast<int>(event)]) + (path == zqm ? " file" : " journal");
     if (steps.empty() || steps.back() != step) steps.push_back(step);
   });

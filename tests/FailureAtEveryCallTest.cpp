@@ -35,7 +35,7 @@ struct FailingCall {
   static inline CFileException::Cause cause = CFileException::hardIO;
   static inline long osError = EIO;
 
-  static void Note(FileEvent, const std::filesystem::path& path) {
+  static void Note(FileEvent, const std::filesystem::path& path, const FileEventDetail&) {
     if (++seen == failAt) throw CFileException(cause, osError, path);
   }
 };

@@ -73,13 +73,16 @@ void StopWritingAfterForTest(std::uint64_t bytes, void (*stop)()) { g_writeLimit
 
 void ObserveFileEventsForTest(FileEventObserver observer) { g_fileEventObserverForTest = observer; }
 
-void NoteFileEventForTest(FileEvent event, const std::filesystem::path& path) {
-  if (g_fileEventObserverForTest != nullptr) g_fileEventObserverForTest(event, path);
+bool ObservingFileEventsForTest() { return g_fileEventObserverForTest != nullptr; }
+
+void NoteFileEventForTest(FileEvent event, const std::filesystem::path& path, const FileEventDetail& detail) {
+  if (g_fileEventObserverForTest != nullptr) g_fileEventObserverForTest(event, path, detail);
 }
 
 void CFile::Write(const void* buffer, std::size_t count) {
-  NoteFileEventForTest(FileEvent::write, m_path);
   const auto* bytes = static_cast<const unsigned char*>(buffer);
+  // The position costs a call to the system: asked only when observed.
+  if (ObservingFileEventsForTest()) NoteFileEventForTest(FileEvent::write, m_path, {GetPosition(), {bytes, count}, nullptr});
   WriteLimit& limit = g_writeLimitForTest;
   if (limit.stop == nullptr || count <= limit.bytesLeft) {
     if (limit.stop != nullptr) limit.bytesLeft -= count;
@@ -149,12 +152,14 @@ std::string IdentityName(const CFileStatus& status) {
 }
 
 void CreateFolders(const std::filesystem::path& path) {
+  NoteFileEventForTest(FileEvent::createFolders, path);
   std::error_code error;
   std::filesystem::create_directories(path, error);
   if (error) throw CFileException(CauseOf(error), error.value(), path);
 }
 
 void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  NoteFileEventForTest(FileEvent::rename, from, {0, {}, &to});
   std::error_code error;
   std::filesystem::rename(from, to, error);
   if (error) throw CFileException(CauseOf(error), error.value(), to);

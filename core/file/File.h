@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -111,16 +112,33 @@ void FlushFolderOf(const std::filesystem::path& path);
 // test's child process kills itself there). Programs never call it.
 void StopWritingAfterForTest(std::uint64_t bytes, void (*stop)());
 
-// For tests of the order in which a save reaches the disk, and of calls
-// that fail (an observer that throws is a call that fails before it does
-// anything): from the call on (until it is given none), observer is told
-// of every write call, flush, folder flush, removal and read call, with
-// the path of the file concerned.
-enum class FileEvent { write, flush, flushFolder, remove, read };
-using FileEventObserver = void (*)(FileEvent event, const std::filesystem::path& path);
+// For tests of the order in which a save reaches the disk, of what a
+// power cut may leave of it, and of calls that fail (an observer that
+// throws is a call that fails before it does anything): from the call on
+// (until it is given none), observer is told of every call that changes a
+// file or a folder, and of every read call, with the path concerned, before
+// the call does anything.
+enum class FileEvent {
+  write,          // of detail.bytes at detail.offset
+  flush,
+  flushFolder,    // of the folder that holds path
+  remove,
+  read,
+  create,         // an open that creates the file, or empties one there
+  createFolders,  // path and any folder above it that is missing
+  rename,         // to *detail.to
+  setLength,      // to detail.offset
+};
+struct FileEventDetail {
+  std::uint64_t offset = 0;
+  std::span<const unsigned char> bytes;
+  const std::filesystem::path* to = nullptr;
+};
+using FileEventObserver = void (*)(FileEvent event, const std::filesystem::path& path, const FileEventDetail& detail);
 void ObserveFileEventsForTest(FileEventObserver observer);
+bool ObservingFileEventsForTest();
 // Tells the observer, if there is one; the file object's backends call it.
-void NoteFileEventForTest(FileEvent event, const std::filesystem::path& path);
+void NoteFileEventForTest(FileEvent event, const std::filesystem::path& path, const FileEventDetail& detail = {});
 
 // What tells one state of a file from another: which file it is (its
 // volume and its number there), its length and its last write. A file

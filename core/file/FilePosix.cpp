@@ -104,6 +104,7 @@ bool CFile::IsOpen() const { return m_fd >= 0; }
 
 void CFile::Open(const std::filesystem::path& path, unsigned openFlags) {
   if (IsOpen()) Close();
+  if (openFlags & modeCreate) NoteFileEventForTest(FileEvent::create, path);
   // A failed open names the path exactly as it was passed.
   const auto fail = [&path](int error) -> void {
     throw CFileException(CauseFromOsError(error), error, path);
@@ -192,6 +193,7 @@ CFileStatus CFile::GetStatus() const {
 }
 
 void CFile::SetLength(std::uint64_t length) {
+  NoteFileEventForTest(FileEvent::setLength, m_path, {length, {}, nullptr});
   if (length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) Throw(CFileException::badSeek, EINVAL);
   while (::ftruncate(m_fd, static_cast<off_t>(length)) != 0) {
     if (errno != EINTR) ThrowOsError(errno);

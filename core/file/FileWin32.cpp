@@ -161,6 +161,7 @@ bool CFile::IsOpen() const { return m_handle != nullptr; }
 
 void CFile::Open(const std::filesystem::path& path, unsigned openFlags) {
   if (IsOpen()) Close();
+  if (openFlags & modeCreate) NoteFileEventForTest(FileEvent::create, path);
   // A failed open names the path exactly as it was passed. A path too long
   // for a program that does not ask for long paths comes back as a missing
   // folder: it is a bad path.
@@ -288,6 +289,7 @@ CFileStatus CFile::GetStatus() const {
 }
 
 void CFile::SetLength(std::uint64_t length) {
+  NoteFileEventForTest(FileEvent::setLength, m_path, {length, {}, nullptr});
   if (length > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
     Throw(CFileException::badSeek, ERROR_INVALID_PARAMETER);
   }
