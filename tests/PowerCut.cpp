@@ -34,7 +34,7 @@ Bytes BlockOf(const Bytes& bytes, std::uint64_t block) {
 void WriteIntoBlock(Bytes& piece, std::uint64_t start, std::uint64_t offset, const Bytes& bytes) {
   const std::uint64_t from = std::max(start, offset);
   const std::uint64_t to = std::min(start + PowerCutModel::kBlockBytes, offset + bytes.size());
-  for (std::uint64_t at = from; at < to; ++at) piece[at - start] = bytes[at - offset];
+  if (from < to) piece.replace(from - start, to - from, bytes, from - offset, to - from);
 }
 
 // Where a block tears: in the middle of the bytes that differ between its

@@ -99,15 +99,13 @@ struct RecordedSave {
   std::vector<DiskCall> calls;
 };
 
-std::uint64_t HashOf(const DiskTree& tree) {
-  std::uint64_t hash = 0xcbf29ce484222325u;
-  const auto add = [&hash](const std::string& bytes) {
-    for (const char byte : bytes) hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001b3u;
-    hash = (hash ^ 0xFF) * 0x100000001b3u;
-  };
+std::size_t HashOf(const DiskTree& tree) {
+  std::size_t hash = 0;
   for (const auto& [path, entry] : tree) {
-    add(path.string());
-    add(entry.folder ? "/" : entry.bytes);
+    for (const std::size_t part : {std::hash<std::string>()(path.string()), std::hash<std::string>()(entry.bytes),
+                                   std::size_t{entry.folder}}) {
+      hash = hash * 1000003u ^ part;
+    }
   }
   return hash;
 }
@@ -134,7 +132,7 @@ class PowerCutChecker {
   CutReport Run(std::uint64_t samples, std::uint64_t seed) {
     CutReport report;
     std::mt19937_64 random(seed);
-    std::set<std::uint64_t> seen;
+    std::set<std::size_t> seen;
     test::PowerCutModel model(m_save.start, m_roots);
     for (std::size_t moment = 0; moment <= m_calls.size(); ++moment) {
       if (moment > 0) model.Apply(m_calls[moment - 1]);
@@ -161,26 +159,28 @@ class PowerCutChecker {
   std::string Check(const DiskTree& state) {
     test::WriteTree(state, m_onDisk);
     m_onDisk = state;
-    std::string failure;
     try {
-      failure = CheckOpens(state);
+      return CheckOpens(state);
     } catch (const CFileException& error) {
-      failure = std::string("Open failed: ") + error.what();
+      m_onDisk = test::ReadTree(m_roots);
+      return std::string("Open failed: ") + error.what();
     }
-    m_onDisk = test::ReadTree(m_roots);
-    return failure;
   }
 
   std::string CheckOpens(const DiskTree& state) {
     if (!TextureSession(m_save.own).Open(m_save.zqm).IsOpened()) return "not opened";
-    const DiskTree opened = test::ReadTree(m_roots);
+    m_onDisk = test::ReadTree(m_roots);
+    const DiskTree& opened = m_onDisk;
     const Bytes& zqm = opened.at(m_save.zqm).bytes;
     const bool whollyAfter = zqm == m_save.after;
     if (!whollyAfter && zqm != m_save.before) return "the file is neither as before nor as after";
     if (opened.count(JournalPathFor(m_save.zqm)) != 0) return "a journal is left";
     if (std::string kept = CheckOriginals(state, whollyAfter); !kept.empty()) return kept;
     if (TextureSession(m_save.own).Open(m_save.zqm).kind != OpenOutcome::opened) return "the second Open put back a save";
-    if (test::ReadTree(m_roots) != opened) return "the second Open changed the folders";
+    if (DiskTree again = test::ReadTree(m_roots); again != opened) {
+      m_onDisk = std::move(again);
+      return "the second Open changed the folders";
+    }
     return {};
   }
 
