@@ -182,7 +182,8 @@ void PowerCutModel::Apply(const DiskCall& call) {
     case FileEvent::createFolders: {
       std::vector<std::filesystem::path> missing;
       for (std::filesystem::path folder = call.path; m_current.count(folder) == 0; folder = folder.parent_path()) {
-        if (std::none_of(m_roots.begin(), m_roots.end(), [&](const auto& root) { return IsBelow(folder, root); })) break;
+        if (std::none_of(m_roots.begin(), m_roots.end(), [&](const auto& root) { return IsBelow(folder, root); }))
+          break;
         missing.insert(missing.begin(), folder);
       }
       for (const std::filesystem::path& folder : missing) Bind(folder, {true, 0});
@@ -322,7 +323,8 @@ PowerCutModel::Names PowerCutModel::NamesIn(const std::filesystem::path& folder,
   return names;
 }
 
-void PowerCutModel::AddTree(const std::filesystem::path& folder, const std::map<std::filesystem::path, std::uint64_t>& kept,
+void PowerCutModel::AddTree(const std::filesystem::path& folder,
+                            const std::map<std::filesystem::path, std::uint64_t>& kept,
                             const std::vector<Bytes>& contents, DiskTree& tree) const {
   const auto changes = kept.find(folder);
   for (const auto& [path, node] : NamesIn(folder, changes != kept.end() ? changes->second : 0)) {
@@ -340,7 +342,8 @@ DiskTree PowerCutModel::StateOf(const std::vector<std::uint64_t>& choice) const 
   std::map<std::filesystem::path, std::uint64_t> kept;
   for (const auto& entry : m_pending) kept[entry.first] = choice.at(next++);
   std::vector<Bytes> contents;
-  for (const File& file : m_files) contents.push_back(file.pending.empty() ? file.durable : ContentOf(file, choice, next));
+  for (const File& file : m_files)
+    contents.push_back(file.pending.empty() ? file.durable : ContentOf(file, choice, next));
   DiskTree tree;
   for (const std::filesystem::path& root : m_roots) AddTree(root, kept, contents, tree);
   return tree;
@@ -348,7 +351,8 @@ DiskTree PowerCutModel::StateOf(const std::vector<std::uint64_t>& choice) const 
 
 DiskTree PowerCutModel::Current() const {
   DiskTree tree;
-  for (const auto& [path, node] : m_current) tree[path] = {node.folder, node.folder ? Bytes{} : m_files[node.file].current};
+  for (const auto& [path, node] : m_current)
+    tree[path] = {node.folder, node.folder ? Bytes{} : m_files[node.file].current};
   return tree;
 }
 

@@ -50,9 +50,9 @@ void WriteTree(const DiskTree& tree, const DiskTree& onDisk);
 struct DiskCall {
   FileEvent event;
   std::filesystem::path path;
-  std::filesystem::path to;   // rename
-  std::uint64_t offset = 0;   // write: where; setLength: the length
-  Bytes bytes;                // write
+  std::filesystem::path to;  // rename
+  std::uint64_t offset = 0;  // write: where; setLength: the length
+  Bytes bytes;               // write
 };
 
 // Takes down the calls below roots while it lives, and the tree as it was
@@ -146,7 +146,8 @@ class PowerCutModel {
 // included.
 class PowerCutStates {
  public:
-  PowerCutStates(const PowerCutModel& model, std::uint64_t exhaustiveUpTo, std::uint64_t samples, std::mt19937_64& random);
+  PowerCutStates(const PowerCutModel& model, std::uint64_t exhaustiveUpTo, std::uint64_t samples,
+                 std::mt19937_64& random);
   bool Exhaustive() const { return m_exhaustive; }
   // The next choice; false once there is none left.
   bool Next(std::vector<std::uint64_t>& choice);

@@ -87,7 +87,9 @@ struct RecordedSave {
     EXPECT_NE(after, before);
   }
 
-  std::vector<std::filesystem::path> Roots() const { return {std::filesystem::weakly_canonical(dir.path()), std::filesystem::weakly_canonical(own.dir.path())}; }
+  std::vector<std::filesystem::path> Roots() const {
+    return {std::filesystem::weakly_canonical(dir.path()), std::filesystem::weakly_canonical(own.dir.path())};
+  }
 
   test::TempDir dir;
   test::TempDir images{"skinloft-images"};
@@ -102,8 +104,8 @@ struct RecordedSave {
 std::size_t HashOf(const DiskTree& tree) {
   std::size_t hash = 0;
   for (const auto& [path, entry] : tree) {
-    for (const std::size_t part : {std::hash<std::string>()(path.string()), std::hash<std::string>()(entry.bytes),
-                                   std::size_t{entry.folder}}) {
+    for (const std::size_t part :
+         {std::hash<std::string>()(path.string()), std::hash<std::string>()(entry.bytes), std::size_t{entry.folder}}) {
       hash = hash * 1000003u ^ part;
     }
   }
@@ -176,7 +178,8 @@ class PowerCutChecker {
     if (!whollyAfter && zqm != m_save.before) return "the file is neither as before nor as after";
     if (opened.count(JournalPathFor(m_save.zqm)) != 0) return "a journal is left";
     if (std::string kept = CheckOriginals(state, whollyAfter); !kept.empty()) return kept;
-    if (TextureSession(m_save.own).Open(m_save.zqm).kind != OpenOutcome::opened) return "the second Open put back a save";
+    if (TextureSession(m_save.own).Open(m_save.zqm).kind != OpenOutcome::opened)
+      return "the second Open put back a save";
     if (DiskTree again = test::ReadTree(m_roots); again != opened) {
       m_onDisk = std::move(again);
       return "the second Open changed the folders";
@@ -239,7 +242,8 @@ std::vector<DiskCall> RowsBeforeTheJournalsFlush(const std::vector<DiskCall>& ca
                                                  const std::filesystem::path& journal) {
   std::vector<DiskCall> rows;
   std::vector<DiskCall> others;
-  for (const DiskCall& call : calls) (call.event == FileEvent::write && call.path == zqm ? rows : others).push_back(call);
+  for (const DiskCall& call : calls)
+    (call.event == FileEvent::write && call.path == zqm ? rows : others).push_back(call);
   const auto flush = std::find_if(others.begin(), others.end(), [&](const DiskCall& call) {
     return call.event == FileEvent::flush && call.path == journal;
   });
@@ -276,7 +280,8 @@ TEST(PowerCut, FindsASaveThatSkipsABarrier) {
   for (const auto& [fault, calls] : planted) {
     const CutReport report = PowerCutChecker(save, calls).Run(6, 2027);
     EXPECT_GT(report.failed, 0u) << fault;
-    std::cout << fault << ": " << report.failed << " of " << report.states << " states fail, the first " << report.firstFailure << "\n";
+    std::cout << fault << ": " << report.failed << " of " << report.states << " states fail, the first "
+              << report.firstFailure << "\n";
   }
 }
 
