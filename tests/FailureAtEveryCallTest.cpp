@@ -1,6 +1,8 @@
 // Open, the check that stages an image, the staged view, Save and the
-// exports with their Nth read, write, flush or removal failing, for N = 1,
-// 2, ... until a run makes fewer calls than N: each ends with the failure
+// exports with their Nth call to the file system failing (a read, a write,
+// a flush of a file or a folder, a file created, a folder made, a rename, a
+// length set, a removal), for N = 1, 2, ... until a run makes fewer calls
+// than N: each ends with the failure
 // reported with its cause and the ZQM file wholly as before; a save as
 // after only where the failure came once the save stood, and the next Open
 // finds nothing to put back. The failures come as the system's would,
