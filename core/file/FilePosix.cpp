@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "file/File.h"
 
@@ -110,6 +111,9 @@ void CFile::Open(const std::filesystem::path& path, unsigned openFlags) {
     throw CFileException(CauseFromOsError(error), error, path);
   };
 
+  // Resolved before the open: a lack of memory must not leave behind a
+  // file that modeCreate made (a save's journal, an export's target).
+  std::filesystem::path resolved = ResolvedPath(path);
   int fd;
   do {
     fd = ::open(path.c_str(), OpenFlagsFor(openFlags), 0666);
@@ -130,15 +134,7 @@ void CFile::Open(const std::filesystem::path& path, unsigned openFlags) {
     closeAndFail(errno);
   }
 
-  // The descriptor is taken over last, so that nothing after this can fail
-  // and leave it open.
-  std::filesystem::path resolved;
-  try {
-    resolved = ResolvedPath(path);
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
+  // Nothing from here on can fail and leave the descriptor open.
   m_path = std::move(resolved);
   m_fd = fd;
 }

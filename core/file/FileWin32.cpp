@@ -171,6 +171,9 @@ void CFile::Open(const std::filesystem::path& path, unsigned openFlags) {
                          path);
   };
 
+  // Resolved before the open: a lack of memory must not leave behind a
+  // file that modeCreate made (a save's journal, an export's target).
+  std::filesystem::path resolved = ResolvedPath(path);
   const bool noFollow = (openFlags & modeNoFollow) != 0;
   OwnedHandle file(OpenHandle(path, openFlags, noFollow ? FILE_FLAG_OPEN_REPARSE_POINT : 0));
   if (!file.Valid()) fail(::GetLastError());
@@ -206,9 +209,8 @@ void CFile::Open(const std::filesystem::path& path, unsigned openFlags) {
     if ((openFlags & modeCreate) && !::SetEndOfFile(file.Get())) fail(::GetLastError());
   }
 
-  // The handle is taken over last: if resolving the path fails, the file
-  // is closed again and the object stays closed.
-  m_path = ResolvedPath(path);
+  // Nothing from here on can fail and leave the handle open.
+  m_path = std::move(resolved);
   m_handle = file.Release();
 }
 

@@ -60,7 +60,9 @@ class PngStream {
   void Require(int error) const {
     if (error == 0) return;
     if (m_failure) std::rethrow_exception(m_failure);
-    if (error == SPNG_EMEM) throw std::bad_alloc();
+    // zlib's set-up, whose parameters are libspng's own, fails only for
+    // want of memory.
+    if (error == SPNG_EMEM || error == SPNG_EZLIB_INIT) throw std::bad_alloc();
     if (error == SPNG_IO_EOF) throw ImageCutShort(spng_strerror(error));
     throw ImageDamaged(spng_strerror(error));
   }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -122,10 +123,12 @@ bool WalkJournal(CFile& journal, JournalHeader& header, const PieceSink& sink) {
 // once more, which after a whole save loses that save whole, never half.
 void RemoveJournal(const std::filesystem::path& journal) {
   RemoveFile(journal);
+  // The file is whole either way, and the removal stands: a flush that
+  // fails, a lack of memory included, must not report it as undone.
   try {
     FlushFolderOf(journal);
   } catch (const CFileException&) {
-    // The file is whole either way.
+  } catch (const std::bad_alloc&) {
   }
 }
 

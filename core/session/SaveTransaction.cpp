@@ -1,6 +1,7 @@
 #include "session/SaveTransaction.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "session/OriginalStore.h"
@@ -10,15 +11,18 @@ namespace {
 
 static_assert(kMaxTextures <= kMaxJournalRegions, "a journal holds a region for every row");
 
+// Matches no status, so the next Save asks.
+constexpr CFileStatus kUnknownStatus{~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}, -1};
+
 // The file's status as it is once closed (Windows settles a file's last
-// write time only when the handle that wrote it is closed). One that cannot
-// be read is unknown and matches no status, so the next Save asks.
-CFileStatus StatusNow(const std::filesystem::path& path) noexcept {
+// write time only when the handle that wrote it is closed); none when it
+// cannot be read.
+std::optional<CFileStatus> StatusNow(const std::filesystem::path& path) noexcept {
   try {
     CFile file(path, CFile::modeRead);
     return file.GetStatus();
   } catch (...) {
-    return CFileStatus{~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}, -1};
+    return std::nullopt;
   }
 }
 
@@ -204,13 +208,21 @@ WrittenSoFar SaveTransaction::WrittenBeforeFailure(std::uint64_t rowsWritten) no
   }
 }
 
+// Read again once closed; should that fail (no memory left to open it),
+// the status of the open file, which only Windows settles later: a save
+// that stood is then still the program's own writing to the next Save.
 CFileStatus SaveTransaction::CloseAndReadState() noexcept {
+  CFileStatus open = kUnknownStatus;
+  try {
+    open = m_zqm.GetStatus();
+  } catch (...) {
+  }
   try {
     m_zqm.Close();  // first: the file is read again through a file object of its own
   } catch (...) {
     // Closed all the same; the failure that matters is reported elsewhere.
   }
-  return StatusNow(m_path);
+  return StatusNow(m_path).value_or(open);
 }
 
 }  // namespace skinloft
