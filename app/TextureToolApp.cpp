@@ -12,6 +12,7 @@
 #include "TextureToolDlg.h"
 #include "file/File.h"
 #include "resource.h"
+#include "session/SessionOutcomes.h"
 
 namespace skinloft {
 namespace {
@@ -73,8 +74,8 @@ void CTextureToolApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& fu
     wxApp::CallEventHandler(handler, functor, event);
   } catch (const CFileException& error) {
     ReportFileException(error);
-  } catch (const std::bad_alloc&) {
-    ReportOutOfMemory();
+  } catch (const std::bad_alloc& error) {
+    ReportOutOfMemory(error);
   }
 }
 
@@ -85,9 +86,9 @@ void CTextureToolApp::ReportFileException(const CFileException& error) const {
 }
 
 // System-modal: above every window, as Windows' MB_SYSTEMMODAL box is.
-void CTextureToolApp::ReportOutOfMemory() const {
-  ShowMessageBox(LoadText(IDS_OUT_OF_MEMORY), GetAppName(), wxOK | wxICON_EXCLAMATION | wxSTAY_ON_TOP,
-               GetTopWindow());
+void CTextureToolApp::ReportOutOfMemory(const std::bad_alloc& error) const {
+  ShowMessageBox(DisplayText(OutOfMemoryText(error)), GetAppName(), wxOK | wxICON_EXCLAMATION | wxSTAY_ON_TOP,
+                 GetTopWindow());
 }
 
 int CTextureToolApp::FilterEvent(wxEvent& event) {

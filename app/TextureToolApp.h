@@ -5,6 +5,8 @@
 #include <wx/app.h>
 #include <wx/recguard.h>
 
+#include <new>
+
 namespace skinloft {
 
 class CFileException;
@@ -32,7 +34,7 @@ class CTextureToolApp : public wxApp {
 
   // The message boxes of the failure reports, owned by the main dialog.
   void ReportFileException(const CFileException& error) const;
-  void ReportOutOfMemory() const;
+  void ReportOutOfMemory(const std::bad_alloc& error) const;
 
  private:
   void OnHelp(wxCommandEvent& event);

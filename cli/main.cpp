@@ -18,6 +18,7 @@
 #include "ExitCodes.h"
 #include "file/File.h"
 #include "resource.h"
+#include "session/SessionOutcomes.h"
 
 namespace skinloft::cli {
 namespace {
@@ -69,8 +70,8 @@ int RunCommand(const Command& command, Arguments args) {
   } catch (const CFileException& error) {
     std::cerr << kProgram << ": " << error.Text() << '\n';
     return kExitFileFailure;
-  } catch (const std::bad_alloc&) {
-    std::cerr << kProgram << ": " << LoadResourceString(IDS_OUT_OF_MEMORY) << '\n';
+  } catch (const std::bad_alloc& error) {
+    std::cerr << kProgram << ": " << OutOfMemoryText(error) << '\n';
     return kExitFileFailure;
   }
 }

@@ -174,6 +174,9 @@ struct Loop {
   int failedOffThread = 0;
 };
 
+// What the front ends say of the last lack of memory a run met.
+std::string g_failureText;
+
 // Runs prepare, then run with its Nth allocation failing, for N = 1, 2, ...
 // until run makes fewer allocations than N; after each, check is told
 // whether the run met the failure. Any other exception out of run fails
@@ -189,8 +192,9 @@ Loop FailEachAllocationInTurn(const std::function<void()>& prepare, const std::f
     try {
       const ArmedAllocations armed(n);
       run();
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc& error) {
       met = true;
+      g_failureText = OutOfMemoryText(error);
     }
     if (met) {
       ++loop.failed;
@@ -364,6 +368,7 @@ TEST(AllocationFailure, ASaveThatRunsOutOfMemoryIsWhollyBeforeOrAfter) {
       [&](bool met) {
         if (met) {
           EXPECT_TRUE(files.Unchanged());
+          EXPECT_NE(g_failureText.find("Nothing was saved"), std::string::npos) << g_failureText;
           for (const Image& image : kImages) EXPECT_NE(session->Staged(image.row), nullptr) << image.what;
         } else {
           EXPECT_EQ(outcome.kind, SaveOutcome::saved);

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "format/ImageTypes.h"
@@ -18,6 +20,20 @@
 #include "texture/TextureExport.h"
 
 namespace skinloft {
+
+// Memory ran out during a Save: what the file now holds goes with it, as
+// it goes with a failure of the file object (CFileException's note).
+class SaveOutOfMemory : public std::bad_alloc {
+ public:
+  explicit SaveOutOfMemory(std::string note) : m_note(std::move(note)) {}
+  const std::string& Note() const { return m_note; }
+
+ private:
+  std::string m_note;
+};
+
+// "Out of memory.", and what a Save that met it left.
+std::string OutOfMemoryText(const std::bad_alloc& error);
 
 struct OpenOutcome {
   enum Kind {

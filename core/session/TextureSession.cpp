@@ -87,6 +87,14 @@ bool OpenOutcome::LooksDamaged() const {
   return IsOpened() && (rowsPastEnd > 0 || (count == 0 && fileBytes > kZqmHeaderBytes));
 }
 
+std::string OutOfMemoryText(const std::bad_alloc& error) {
+  std::string text = LoadResourceString(IDS_OUT_OF_MEMORY);
+  if (const auto* save = dynamic_cast<const SaveOutOfMemory*>(&error); save != nullptr && !save->Note().empty()) {
+    text += "\n\n" + save->Note();
+  }
+  return text;
+}
+
 std::string OpenOutcomeText(const std::filesystem::path& path, const OpenOutcome& outcome) {
   std::vector<std::string> found;
   switch (outcome.kind) {
@@ -378,8 +386,15 @@ void TextureSession::ClearStaging(int row) {
 SaveOutcome TextureSession::Save(ChangedFile changed, Protection protection, const RowDoneCallback& onRowDone) {
   if (m_readOnly) return RefusedSave(SaveOutcome::readOnly);
   if (m_staging.empty()) return RefusedSave(SaveOutcome::nothingStaged);
-  SaveResult result =
-      SaveTransaction(m_path, m_textures, m_staging, m_folders.originals).Run(changed, protection, m_seen, onRowDone);
+  SaveResult result;
+  try {
+    result = SaveTransaction(m_path, m_textures, m_staging, m_folders.originals).Run(changed, protection, m_seen,
+                                                                                    onRowDone);
+  } catch (const std::bad_alloc&) {
+    // The transaction reports its own failures; only setting it up can
+    // run out of memory past that report, before anything is written.
+    throw SaveOutOfMemory(LoadResourceString(IDS_NOTHING_SAVED));
+  }
   if (result.fileAfter) m_seen = *result.fileAfter;
   if (result.failure) RaiseSaveFailure(*result.failure);
   // The rows are in the file: staged again they would be written again,
@@ -410,14 +425,17 @@ std::string TextureSession::SaveFailureNote(const SaveResult::Failure& failure) 
   return {};
 }
 
-// A failure of the file object travels on as such, to be reported where
-// every failure is, with the note that says what the file now holds.
+// A failure of the file object or a lack of memory travels on as such, to
+// be reported where every failure is, with the note that says what the
+// file now holds.
 void TextureSession::RaiseSaveFailure(const SaveResult::Failure& failure) const {
   try {
     std::rethrow_exception(failure.error);
   } catch (CFileException& error) {
     error.SetNote(SaveFailureNote(failure));
     throw;
+  } catch (const std::bad_alloc&) {
+    throw SaveOutOfMemory(SaveFailureNote(failure));
   }
 }
 
