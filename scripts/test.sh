@@ -29,6 +29,9 @@ ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_
 # The Debian package, installed on this machine and run from there.
 "$root/scripts/test-package.sh"
 
+# The core and the command line as 32-bit x86 programs, under qemu-i386.
+"$root/scripts/test-i386.sh"
+
 # The Windows build: mingw-w64 cross builds, with the core tests and a
 # command-line round trip under Wine.
 "$root/scripts/test-windows.sh"

@@ -126,6 +126,41 @@ TEST(Cli, ExportThenReplaceEveryTextureLeavesTheFileAsItWas) {
   EXPECT_EQ(test::ReadFileBytes(demo), before);
 }
 
+// A texture whose record lies past 4 GiB, where the directory's skips add
+// up past what 32 bits count: two records of the largest forward skip
+// (1 x 2^31 - 774 pixels, left as holes of a sparse file) come before it.
+TEST(Cli, ATexturePastFourGiBIsListedExportedAndReplacedInPlace) {
+  TempDir dir;
+  const std::string zqm = (dir / "far.zqm").string();
+  test::ZqmTexture hole(1, INT32_MAX - 773);
+  hole.unwritten = true;
+  const test::ZqmBuilder builder({hole, hole, test::ZqmTexture(3, 2, {}, "far")});
+  builder.WriteTo(zqm);
+  const std::uint64_t far = builder.DataOffset(2);
+  ASSERT_GT(far, std::uint64_t{1} << 32);
+
+  const auto list = Cli({"list", zqm});
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  const auto rows = TabSeparatedLines(list.out);
+  ASSERT_EQ(rows.size(), 3u) << list.out;
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"2", "3", "2", std::to_string(far), "far"}));
+
+  // Record 2's pixels are i + 14, its rows each padded to 4 bytes.
+  const std::string exported = (dir / "far.bmp").string();
+  ASSERT_EQ(Cli({"export", zqm, "2", exported}).exitCode, 0);
+  test::Bytes edit = test::ReadFileBytes(exported);
+  EXPECT_EQ(edit.substr(1078, 8), test::Bytes("\x0E\x0F\x10\0\x11\x12\x13\0", 8));
+  for (const std::size_t at : {1078, 1079, 1080, 1082, 1083, 1084}) edit[at] = static_cast<char>(~edit[at]);
+  test::WriteFileBytes(dir / "edit.bmp", edit);
+
+  const auto replaced = Cli({"replace", zqm, "2=" + (dir / "edit.bmp").string()});
+  ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+  ASSERT_EQ(Cli({"export", zqm, "2", exported}).exitCode, 0);
+  EXPECT_TRUE(test::ReadFileBytes(exported) == edit);
+  EXPECT_EQ(Cli({"list", zqm}).out, list.out);
+  EXPECT_EQ(std::filesystem::file_size(zqm), far + 768 + 6 + 4);
+}
+
 TEST(Cli, RefusalsExitWithOneAndWriteNothing) {
   TempDir dir;
   const std::string demo = (dir / "demo.zqm").string();

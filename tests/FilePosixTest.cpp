@@ -30,6 +30,34 @@ TEST(FilePosix, SetLengthExtendsWithZeros) {
   EXPECT_EQ(test::ReadFileBytes(dir / "f"), Bytes("ab\0\0", 4));
 }
 
+// Positions and lengths past 4 GiB, whose low 32 bits point at the file's
+// start, in a sparse file that costs no disk (Windows would write the gap).
+TEST(FilePosix, ReadsWritesAndLengthsPastFourGiB) {
+  constexpr std::uint64_t kFar = (std::uint64_t{4} << 30) + 1;
+  TempDir dir;
+  test::WriteFileBytes(dir / "f", "near");
+  {
+    CFile file(dir / "f", CFile::modeReadWrite);
+    file.SetLength(kFar + 2);
+    EXPECT_EQ(file.GetLength(), kFar + 2);
+    EXPECT_EQ(file.Seek(static_cast<std::int64_t>(kFar), CFile::begin), kFar);
+    file.Write("far", 3);
+    EXPECT_EQ(file.GetPosition(), kFar + 3);
+    EXPECT_EQ(file.GetStatus().m_size, kFar + 3);
+    file.SetLength(kFar + 2);
+    file.Close();
+  }
+  CFile file(dir / "f", CFile::modeRead);
+  EXPECT_EQ(file.GetLength(), kFar + 2);
+  char bytes[4] = {};
+  EXPECT_EQ(file.Seek(-2, CFile::end), kFar);
+  EXPECT_EQ(file.Read(bytes, sizeof bytes), 2u);
+  EXPECT_EQ(std::string(bytes, 2), "fa");
+  file.SeekToBegin();
+  EXPECT_EQ(file.Read(bytes, sizeof bytes), 4u);
+  EXPECT_EQ(std::string(bytes, 4), "near");
+}
+
 TEST(FilePosix, AReadOnlyFileOpenedForWritingIsAccessDeniedOnceRootIsGivenUp) {
   TempDir dir;
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all |

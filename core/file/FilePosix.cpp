@@ -17,6 +17,10 @@
 
 #include "file/File.h"
 
+// A 32-bit off_t would cut every position past 2 GiB to its low bits and
+// seek there without a word (CMakeLists.txt asks for 64 bits).
+static_assert(sizeof(off_t) >= sizeof(std::int64_t), "build with _FILE_OFFSET_BITS=64");
+
 namespace skinloft {
 namespace {
 
