@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <ostream>
 #include <optional>
 #include <random>
 #include <set>
@@ -54,6 +55,8 @@ struct SaveShape {
   std::vector<int> staged;
   std::set<int> bottomUp;  // rows whose bitmaps store their bottom row first
 };
+
+void PrintTo(const SaveShape& shape, std::ostream* out) { *out << shape.name; }
 
 const SaveShape kShapes[] = {
     {"OneRow", {{4, 2}, {8, 8}}, {0}, {}},
