@@ -26,11 +26,8 @@
 #include <thread>
 #include <vector>
 
-#include "BitmapBuilder.h"
 #include "Files.h"
-#include "OwnFolders.h"
-#include "PngBuilder.h"
-#include "ZqmBuilder.h"
+#include "ThreeStagedImages.h"
 #include "file/File.h"
 #include "session/SaveJournal.h"
 #include "session/TextureSession.h"
@@ -216,62 +213,9 @@ void Report(const char* operation, const Loop& loop) {
               loop.allocations, loop.offThread, loop.failed, loop.failedOffThread);
 }
 
-constexpr Conversion kKeep{PaletteChoice::keep, false, -1};
-
-// The images and the rows they are staged for: an 8-bit BMP, streamed as
-// it is read; a BMP and a PNG of colours brought into their texture's
-// palette, the picture made at staging.
-struct Image {
-  const char* what;
-  int row;
-  const char* name;
-  Conversion conversion;
-};
-const Image kImages[] = {
-    {"an 8-bit BMP", 0, "indices.bmp", {}},
-    {"a BMP of colours kept in the palette", 2, "colours.bmp", kKeep},
-    {"a PNG of colours kept in the palette", 1, "colours.png", kKeep},
-};
-
-Bytes ColourRow(int width, int seed) {
-  Bytes row;
-  for (int x = 0; x < width; ++x) {
-    const int k = seed * width + x;
-    row += Bytes{static_cast<char>(k), static_cast<char>(7 * k), static_cast<char>(k / 3)};
-  }
-  return row;
-}
-
-// A ZQM file of three textures and the images above.
-struct Files {
-  Files() {
-    test::ZqmBuilder({{4, 2}, {8, 8}, {32, 16}}).WriteTo(zqm);
-    before = test::ReadFileBytes(zqm);
-    test::BitmapBuilder(4, 2).WithNoise(1).WriteTo(dir / "indices.bmp");
-    Bytes colours;  // rows of 96 bytes: no padding
-    for (int y = 0; y < 16; ++y) colours += ColourRow(32, y);
-    test::BitmapBuilder(32, 16).BitCount(24).Rows(colours).WriteTo(dir / "colours.bmp");
-    test::PngImage png{8, 8, 2, 8, {}};
-    for (int y = 0; y < 8; ++y) png.rows.push_back(ColourRow(8, 5 * y));
-    test::WriteFileBytes(dir / "colours.png", test::Png(png));
-  }
-
-  std::filesystem::path PathOf(const Image& image) const { return dir / image.name; }
-
-  void StageAll(TextureSession& session) const {
-    session.Open(zqm);
-    for (const Image& image : kImages) {
-      ASSERT_EQ(session.Stage(image.row, PathOf(image), image.conversion).fit, BitmapFit::fits) << image.what;
-    }
-  }
-
-  bool Unchanged() const { return test::ReadFileBytes(zqm) == before; }
-
-  test::TempDir dir;
-  test::OwnFolders own;
-  std::filesystem::path zqm = dir / "game.zqm";
-  Bytes before;
-};
+using test::kImagesToStage;
+using Files = test::ThreeStagedImages;
+using Image = test::ImageToStage;
 
 // Open only reads; staging reads the ZQM file and the image and writes a
 // scratch file of the session's own. A run that meets the failure leaves
@@ -290,7 +234,7 @@ TEST(AllocationFailure, OpenAndStagingReportALackOfMemoryAndChangeNothing) {
                        }
                        EXPECT_TRUE(files.Unchanged());
                      }));
-  for (const Image& image : kImages) {
+  for (const Image& image : kImagesToStage) {
     SCOPED_TRACE(image.what);
     ImageCheck check;
     const Loop loop = FailEachAllocationInTurn(
@@ -317,7 +261,7 @@ TEST(AllocationFailure, TheStagedViewIsWholeOrALackOfMemoryIsReported) {
   Files files;
   TextureSession session(files.own);
   files.StageAll(session);
-  for (const Image& image : kImages) {
+  for (const Image& image : kImagesToStage) {
     SCOPED_TRACE(image.what);
     const TextureEntry& entry = session.Textures().entries[image.row];
     const RasterRect whole{0, 0, entry.width, entry.height};
@@ -369,12 +313,12 @@ TEST(AllocationFailure, ASaveThatRunsOutOfMemoryIsWhollyBeforeOrAfter) {
         if (met) {
           EXPECT_TRUE(files.Unchanged());
           EXPECT_NE(g_failureText.find("Nothing was saved"), std::string::npos) << g_failureText;
-          for (const Image& image : kImages) EXPECT_NE(session->Staged(image.row), nullptr) << image.what;
+          for (const Image& image : kImagesToStage) EXPECT_NE(session->Staged(image.row), nullptr) << image.what;
         } else {
           EXPECT_EQ(outcome.kind, SaveOutcome::saved);
           EXPECT_TRUE(test::ReadFileBytes(files.zqm) == after);
           // What it wrote is no change by another program to the next Save.
-          const Image& again = kImages[0];
+          const Image& again = kImagesToStage[0];
           ASSERT_EQ(session->Stage(again.row, files.PathOf(again)).fit, BitmapFit::fits);
           EXPECT_EQ(session->Save(ChangedFile::ask).kind, SaveOutcome::saved);
         }
@@ -432,7 +376,7 @@ TEST(AllocationFailure, ZlibsSetUpWithoutMemoryIsALackOfMemory) {
   Files files;
   TextureSession session(files.own);
   session.Open(files.zqm);
-  const Image& png = kImages[2];
+  const Image& png = kImagesToStage[2];
   const struct {
     const char* what;
     std::function<void()> run;

@@ -17,10 +17,8 @@
 #include <string>
 #include <utility>
 
-#include "BitmapBuilder.h"
 #include "Files.h"
-#include "OwnFolders.h"
-#include "ZqmBuilder.h"
+#include "ThreeStagedImages.h"
 #include "file/File.h"
 #include "session/SaveJournal.h"
 #include "session/TextureSession.h"
@@ -77,31 +75,9 @@ int FailEachCallInTurn(const std::pair<CFileException::Cause, long>& failure, co
   }
 }
 
-// A ZQM file of three textures, row 0 staged from an 8-bit BMP (streamed
-// as it is read) and row 2 from one of colours brought into the texture's
-// palette (the picture its staging made).
-struct Files {
-  Files() {
-    test::ZqmBuilder({{4, 2}, {8, 8}, {32, 16}}).WriteTo(zqm);
-    before = test::ReadFileBytes(zqm);
-    test::BitmapBuilder(4, 2).WithNoise(1).WriteTo(dir / "indices.bmp");
-    Bytes colours;  // 32 x 16 pixels of three bytes: rows of 96 bytes, no padding
-    for (int k = 0; k < 32 * 16; ++k) colours += Bytes{static_cast<char>(k), static_cast<char>(7 * k), static_cast<char>(k / 3)};
-    test::BitmapBuilder(32, 16).BitCount(24).Rows(colours).WriteTo(dir / "colours.bmp");
-  }
-
-  void Stage(TextureSession& session) const {
-    session.Open(zqm);
-    ASSERT_EQ(session.Stage(0, dir / "indices.bmp").fit, BitmapFit::fits);
-    ASSERT_EQ(session.Stage(2, dir / "colours.bmp", kKeep).fit, BitmapFit::fits);
-  }
-
-  static constexpr Conversion kKeep{PaletteChoice::keep, false, -1};
-  test::TempDir dir;
-  test::OwnFolders own;
-  std::filesystem::path zqm = dir / "game.zqm";
-  Bytes before;
-};
+using Files = test::ThreeStagedImages;
+// The image whose staging makes a picture of its own (a BMP of colours).
+const test::ImageToStage& kColours = test::kImagesToStage[1];
 
 TEST(FailureAtEveryCall, ASaveThatMeetsAFailingCallIsWhollyBeforeOrAfter) {
   for (const auto& failure : kFailures) {
@@ -109,7 +85,7 @@ TEST(FailureAtEveryCall, ASaveThatMeetsAFailingCallIsWhollyBeforeOrAfter) {
     Bytes after;
     {
       TextureSession whole(files.own);
-      files.Stage(whole);
+      files.StageAll(whole);
       ASSERT_EQ(whole.Save(ChangedFile::ask).kind, SaveOutcome::saved);
       after = test::ReadFileBytes(files.zqm);
       ASSERT_NE(after, files.before);
@@ -121,7 +97,7 @@ TEST(FailureAtEveryCall, ASaveThatMeetsAFailingCallIsWhollyBeforeOrAfter) {
         [&] {
           test::WriteFileBytes(files.zqm, files.before);
           session.emplace(files.own);
-          files.Stage(*session);
+          files.StageAll(*session);
         },
         [&] { outcome = session->Save(ChangedFile::ask); },
         [&](const std::optional<CFileException>& met) {
@@ -167,25 +143,25 @@ TEST(FailureAtEveryCall, OpenStagingAndTheStagedViewReportAFailingCallAndChangeN
           session.emplace(files.own);
           session->Open(files.zqm);
         },
-        [&] { session->Stage(2, files.dir / "colours.bmp", Files::kKeep); },
+        [&] { session->Stage(kColours.row, files.PathOf(kColours), kColours.conversion); },
         [&](const std::optional<CFileException>& met) {
-          EXPECT_EQ(session->Staged(2) != nullptr, !met);
+          EXPECT_EQ(session->Staged(kColours.row) != nullptr, !met);
           EXPECT_TRUE(test::ReadFileBytes(files.zqm) == files.before);
         });
     EXPECT_GE(FailEachCallInTurn(
                   failure,
                   [&] {
                     session.emplace(files.own);
-                    files.Stage(*session);
+                    files.StageAll(*session);
                   },
                   [&] {
                     ImageCheck check;
-                    const auto picture = session->StagedPictureOf(2, check);
+                    const auto picture = session->StagedPictureOf(kColours.row, check);
                     ASSERT_NE(picture, nullptr);
                     picture->Read({0, 0, 32, 16});
                   },
                   [&](const std::optional<CFileException>&) {
-                    EXPECT_NE(session->Staged(2), nullptr);
+                    EXPECT_NE(session->Staged(kColours.row), nullptr);
                     EXPECT_TRUE(test::ReadFileBytes(files.zqm) == files.before);
                   }),
               1);
@@ -197,13 +173,13 @@ TEST(FailureAtEveryCall, OpenStagingAndTheStagedViewReportAFailingCallAndChangeN
 TEST(FailureAtEveryCall, AnExportThatMeetsAFailingCallReportsItAndLeavesTheFile) {
   Files files;
   TextureSession session(files.own);
-  files.Stage(session);
+  files.StageAll(session);
   const struct {
     const char* what;
     std::function<void()> run;
   } exports[] = {
-      {"a BMP", [&] { session.Export(2, files.dir / "out.bmp"); }},
-      {"a PNG", [&] { session.Export(2, files.dir / "out.png"); }},
+      {"a BMP", [&] { session.Export(kColours.row, files.dir / "out.bmp"); }},
+      {"a PNG", [&] { session.Export(kColours.row, files.dir / "out.png"); }},
       {"every texture", [&] { session.ExportAll(files.dir / "all", ExportFormat::bmp); }},
   };
   for (const auto& exported : exports) {
