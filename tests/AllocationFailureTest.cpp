@@ -292,14 +292,7 @@ TEST(AllocationFailure, TheStagedViewIsWholeOrALackOfMemoryIsReported) {
 // Open to find.
 TEST(AllocationFailure, ASaveThatRunsOutOfMemoryIsWhollyBeforeOrAfter) {
   Files files;
-  Bytes after;
-  {
-    TextureSession whole(files.own);
-    files.StageAll(whole);
-    ASSERT_EQ(whole.Save(ChangedFile::ask).kind, SaveOutcome::saved);
-    after = test::ReadFileBytes(files.zqm);
-    ASSERT_NE(after, files.before);
-  }
+  const Bytes after = files.AfterSave();
   std::optional<TextureSession> session;
   SaveOutcome outcome;
   const Loop loop = FailEachAllocationInTurn(

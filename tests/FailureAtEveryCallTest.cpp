@@ -82,14 +82,7 @@ const test::ImageToStage& kColours = test::kImagesToStage[1];
 TEST(FailureAtEveryCall, ASaveThatMeetsAFailingCallIsWhollyBeforeOrAfter) {
   for (const auto& failure : kFailures) {
     Files files;
-    Bytes after;
-    {
-      TextureSession whole(files.own);
-      files.StageAll(whole);
-      ASSERT_EQ(whole.Save(ChangedFile::ask).kind, SaveOutcome::saved);
-      after = test::ReadFileBytes(files.zqm);
-      ASSERT_NE(after, files.before);
-    }
+    const Bytes after = files.AfterSave();
     std::optional<TextureSession> session;
     SaveOutcome outcome;
     const int failed = FailEachCallInTurn(
