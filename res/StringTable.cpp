@@ -104,6 +104,18 @@ constexpr StringResource kStringTable[] = {
      "it lies there. If the journal came with a copy of its own file, move the two "
      "together and open that file: it is put back. If it is not needed, delete %s "
      "and save again."},
+    {IDS_JOURNAL_OF_CUT_FILE,
+     "%s was not opened: beside it lies %s, the journal of an interrupted save of this "
+     "file, but another program has cut the file short since. The journal cannot put it "
+     "back, and the file is not written while the journal lies there. Copy the file back "
+     "over itself from a backup and open it to have it put back, or delete %s and open "
+     "the file again: the textures that save reached may then be written in part."},
+    {IDS_JOURNAL_OF_CUT_FILE_AT_SAVE,
+     "Nothing was saved in %s: beside it lies %s, the journal of an interrupted save of "
+     "this file, but another program has cut the file short since. The journal cannot put "
+     "it back, and the file is not written while the journal lies there. Copy the file "
+     "back over itself from a backup and open it to have it put back, or delete %s and "
+     "save again: the textures that save reached may then be written in part."},
     {IDS_ZOOM_ACTUAL, "1:1"},
     {IDS_ZOOM_2X, "2\xC3\x97"},  // 2×
     {IDS_ZOOM_4X, "4\xC3\x97"},

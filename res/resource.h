@@ -123,6 +123,8 @@ inline constexpr unsigned IDS_SAVE_UNPROTECTED = 141;
 inline constexpr unsigned IDS_SAVE_NOT_PUT_BACK = 142;        // %s ZQM file
 inline constexpr unsigned IDS_SAVE_UNPROTECTED_STOPPED = 143; // %s ZQM file
 inline constexpr unsigned IDS_JOURNAL_OF_ANOTHER_FILE_AT_SAVE = 144;  // %s ZQM file, %s journal, %s journal
+inline constexpr unsigned IDS_JOURNAL_OF_CUT_FILE = 145;              // %s ZQM file, %s journal, %s journal
+inline constexpr unsigned IDS_JOURNAL_OF_CUT_FILE_AT_SAVE = 146;      // %s ZQM file, %s journal, %s journal
 
 // The zoom items of the preview's context menu.
 inline constexpr unsigned IDS_ZOOM_ACTUAL = 150;

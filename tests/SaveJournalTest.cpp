@@ -148,10 +148,10 @@ TEST(SaveJournal, ARegionPastTheRecordedLengthIsNeverWhole) {
 // file than there is now is of the file before another program cut it. It
 // is not played back, so the file is never grown to the recorded length,
 // nor written.
-TEST(SaveJournal, OneRecordingAnotherLengthIsNotPlayedBack) {
+TEST(SaveJournal, ALongerRecordedLengthIsNotPlayedBack) {
   Journaled j;
   test::WriteFileBytes(j.journal, j.Recording(4096));
-  EXPECT_EQ(j.State(), JournalState::otherFile);
+  EXPECT_EQ(j.State(), JournalState::fileCutSince);
   Bytes written = j.before;
   written.replace(40, 100, Bytes(100, 'x'));
   test::WriteFileBytes(j.zqm, written);

@@ -854,5 +854,35 @@ TEST_F(Session, AJournalOfAnotherFileAtSaveWritesNothing) {
   EXPECT_TRUE(std::filesystem::exists(JournalPathFor(zqm)));
 }
 
+// A save of the file cut short, then the file cut by another program: its
+// journal no longer fits it, so neither Open nor Save plays it back or
+// writes anything, and the texts say why.
+TEST_F(Session, AJournalOfTheFileCutSinceIsLeftAloneAndNamed) {
+  const auto zqm = OpenWithRowsZeroAndTwoStaged();
+  {
+    CFile file(zqm, CFile::modeReadWrite);
+    const std::vector<JournalRegion> regions = {{ZqmBuilder(kThree).DataOffset(2), 768 + 8}};
+    ASSERT_TRUE(SaveJournal::Begin(file, regions));
+    file.SetLength(before.size() - 3);
+  }
+  const Bytes cut = ReadFileBytes(zqm);
+  const Bytes journal = ReadFileBytes(JournalPathFor(zqm));
+
+  const SaveOutcome saved = m_session.Save(ChangedFile::ask);
+  EXPECT_EQ(saved.kind, SaveOutcome::journalOfCutFile);
+  EXPECT_TRUE(m_session.SaveOutcomeText(saved).starts_with(
+      "Nothing was saved in " + zqm.string() + ": beside it lies " + JournalPathFor(zqm).string() +
+      ", the journal of an interrupted save of this file, but another program has cut the file short since."))
+      << m_session.SaveOutcomeText(saved);
+
+  TextureSession next;
+  const OpenOutcome opened = next.Open(zqm);
+  EXPECT_EQ(opened.kind, OpenOutcome::journalOfCutFile);
+  EXPECT_TRUE(OpenOutcomeText(zqm, opened).starts_with(zqm.string() + " was not opened: beside it lies"))
+      << OpenOutcomeText(zqm, opened);
+  EXPECT_EQ(ReadFileBytes(zqm), cut);
+  EXPECT_EQ(ReadFileBytes(JournalPathFor(zqm)), journal);
+}
+
 }  // namespace
 }  // namespace skinloft

@@ -132,14 +132,18 @@ void RemoveJournal(const std::filesystem::path& journal) {
   }
 }
 
-// The file number, and the length: the journal lies beside the file, on
-// its volume, and a volume's number may change when the system restarts (a
-// removable disk, a network share) - just when a journal is needed. A save
-// never shortens the file, so a file shorter than the journal recorded was
-// cut since by another program: the journal's bytes no longer belong
-// there, and playing it back must never grow the file.
-bool IsOfThisFile(const JournalHeader& header, const CFileStatus& zqm) {
-  return header.index == zqm.m_index && header.length <= zqm.m_size;
+// What a whole journal is to the file: of it by the file number alone (the
+// journal lies beside the file, on its volume, and a volume's number may
+// change when the system restarts, a removable disk or a network share,
+// just when a journal is needed); and of the length it recorded. A save
+// never shortens the file, so a file shorter than that was cut since by
+// another program: the journal's bytes no longer belong there, and playing
+// it back must never grow the file. A longer one is cut back: the
+// write-back grows a file to a texture's end, should a row ever reach past
+// it.
+JournalState StateFor(const JournalHeader& header, const CFileStatus& zqm) {
+  if (header.index != zqm.m_index) return JournalState::otherFile;
+  return header.length <= zqm.m_size ? JournalState::complete : JournalState::fileCutSince;
 }
 
 // FNV-1a over the name's units: the same for the same name on every run.
@@ -225,7 +229,7 @@ void WriteJournal(CFile& zqm, std::span<const JournalRegion> regions, CFile& jou
 JournalState ReadJournalState(CFile& journal, const CFileStatus& zqm) {
   JournalHeader header;
   if (!WalkJournal(journal, header, {})) return JournalState::incomplete;
-  return IsOfThisFile(header, zqm) ? JournalState::complete : JournalState::otherFile;
+  return StateFor(header, zqm);
 }
 
 void PlayBackJournal(CFile& journal, CFile& zqm, WrittenSoFar written) {
@@ -240,7 +244,7 @@ void PlayBackJournal(CFile& journal, CFile& zqm, WrittenSoFar written) {
   };
   // Whole and of this file first: a journal damaged or replaced since it
   // was checked writes nothing.
-  if (!WalkJournal(journal, header, {}) || !IsOfThisFile(header, zqm.GetStatus())) {
+  if (!WalkJournal(journal, header, {}) || StateFor(header, zqm.GetStatus()) != JournalState::complete) {
     throw CFileException(CFileException::invalidFile, 0, journal.GetFilePath());
   }
   WalkJournal(journal, header, putBack);
@@ -299,6 +303,7 @@ Recovery RecoverInterruptedSave(const std::filesystem::path& zqmPath) {
   CFile zqm(zqmPath, CFile::modeReadWrite);
   const JournalState state = ReadJournalState(journal, zqm.GetStatus());
   if (state == JournalState::otherFile) return Recovery::journalOfAnotherFile;
+  if (state == JournalState::fileCutSince) return Recovery::journalOfCutFile;
   if (state == JournalState::complete) PlayBackJournal(journal, zqm);
   journal.Close();
   zqm.Close();

@@ -53,8 +53,9 @@ void WriteJournal(CFile& zqm, std::span<const JournalRegion> regions, CFile& jou
 enum class JournalState {
   complete,    // can be played back into this file
   incomplete,  // cut short or damaged: the ZQM file was not written yet
-  otherFile,   // complete, but of another file (another identity), or of
-               // this one before another program cut it
+  otherFile,     // complete, but of another file (another identity)
+  fileCutSince,  // complete and of this file, which is shorter now than the
+                 // save found it: another program cut it since
 };
 
 // Reads the journal (open for reading) through a fixed buffer and tells
@@ -107,11 +108,12 @@ enum class Recovery {
   playedBack,           // a save was interrupted: the file was put back
   discarded,            // a journal cut short, of a save that wrote nothing: removed
   journalOfAnotherFile, // left alone; the file must not be written
+  journalOfCutFile,     // the same
 };
 
 // Looks for the journal of the ZQM file at path and deals with it: a
 // complete one is played back and removed, an incomplete one removed, one
-// of another file left where it is.
+// of another file or of a file cut since left where it is.
 Recovery RecoverInterruptedSave(const std::filesystem::path& zqm);
 
 }  // namespace skinloft

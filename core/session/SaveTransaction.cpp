@@ -102,8 +102,10 @@ SaveResult SaveTransaction::Run(ChangedFile changed, Protection protection, cons
 }
 
 std::optional<SaveOutcome> SaveTransaction::Check(ChangedFile changed, const CFileStatus& seen) {
-  if (RecoverInterruptedSave(m_path) == Recovery::journalOfAnotherFile) {
-    return RefusedSave(SaveOutcome::journalOfAnotherFile);
+  const Recovery recovery = RecoverInterruptedSave(m_path);
+  if (recovery == Recovery::journalOfAnotherFile) return RefusedSave(SaveOutcome::journalOfAnotherFile);
+  if (recovery == Recovery::journalOfCutFile) {
+    return RefusedSave(SaveOutcome::journalOfCutFile);
   }
   m_zqm.Open(m_path, CFile::modeReadWrite);
   auto onDisk = std::make_unique<TextureTable>();

@@ -51,6 +51,7 @@ struct SaveOutcome {
     bitmapRefused,         // a staged bitmap no longer fits its texture: nothing written
     noPlaceForJournal,     // the folder takes no journal: nothing written yet
     journalOfAnotherFile,  // a journal of another file appeared beside it: nothing written
+    journalOfCutFile,      // its own journal lies beside it, but the file was cut since: nothing written
     nothingStaged,         // no row has a replacement staged: nothing written
     rowPastEnd,            // a staged row lies past the end of the file: nothing written
     readOnly,              // the file was opened for reading alone: nothing written

@@ -40,6 +40,7 @@ struct OpenOutcome {
     opened,
     openedAfterUndoingSave,  // a save cut short was undone first
     journalOfAnotherFile,    // not opened: a journal of another file lies beside it
+    journalOfCutFile,        // not opened: its journal lies beside it, but it was cut since
     tooShort,                // not opened: shorter than a ZQM file's header (empty, say)
   };
   Kind kind = opened;

@@ -48,6 +48,7 @@ OpenOutcome TextureSession::Open(const std::filesystem::path& path) {
   outcome.readOnly = !OpensForWriting(path);
   const Recovery recovery = RecoverInterruptedSave(path);
   if (recovery == Recovery::journalOfAnotherFile) return {OpenOutcome::journalOfAnotherFile};
+  if (recovery == Recovery::journalOfCutFile) return {OpenOutcome::journalOfCutFile};
   if (recovery == Recovery::playedBack) outcome.kind = OpenOutcome::openedAfterUndoingSave;
 
   // Rows past the new count keep what they held, as a load leaves them.
@@ -106,6 +107,10 @@ std::string OpenOutcomeText(const std::filesystem::path& path, const OpenOutcome
     case OpenOutcome::journalOfAnotherFile: {
       const std::string journal = PathText(JournalPathFor(path));
       return FormatResourceString(IDS_JOURNAL_OF_ANOTHER_FILE, {PathText(path), journal, journal});
+    }
+    case OpenOutcome::journalOfCutFile: {
+      const std::string journal = PathText(JournalPathFor(path));
+      return FormatResourceString(IDS_JOURNAL_OF_CUT_FILE, {PathText(path), journal, journal});
     }
     case OpenOutcome::tooShort:
       return FormatResourceString(IDS_ZQM_TOO_SHORT, {PathText(path), std::to_string(outcome.fileBytes)});
@@ -452,6 +457,10 @@ std::string TextureSession::SaveOutcomeText(const SaveOutcome& outcome) const {
     case SaveOutcome::journalOfAnotherFile: {
       const std::string journal = PathText(JournalPathFor(m_path));
       return FormatResourceString(IDS_JOURNAL_OF_ANOTHER_FILE_AT_SAVE, {PathText(m_path), journal, journal});
+    }
+    case SaveOutcome::journalOfCutFile: {
+      const std::string journal = PathText(JournalPathFor(m_path));
+      return FormatResourceString(IDS_JOURNAL_OF_CUT_FILE_AT_SAVE, {PathText(m_path), journal, journal});
     }
     case SaveOutcome::nothingStaged:
       return LoadResourceString(IDS_NOTHING_STAGED);
