@@ -297,7 +297,7 @@ TEST(AllocationFailure, ASaveThatRunsOutOfMemoryIsWhollyBeforeOrAfter) {
   SaveOutcome outcome;
   const Loop loop = FailEachAllocationInTurn(
       [&] {
-        test::WriteFileBytes(files.zqm, files.before);
+        files.Reset();
         session.emplace(files.own);
         files.StageAll(*session);
       },

@@ -88,7 +88,7 @@ TEST(FailureAtEveryCall, ASaveThatMeetsAFailingCallIsWhollyBeforeOrAfter) {
     const int failed = FailEachCallInTurn(
         failure,
         [&] {
-          test::WriteFileBytes(files.zqm, files.before);
+          files.Reset();
           session.emplace(files.own);
           files.StageAll(*session);
         },
