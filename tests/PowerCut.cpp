@@ -11,12 +11,9 @@
 namespace skinloft::test {
 namespace {
 
+// Links followed, where the file object's paths are only made absolute:
+// the same where no link lies below the roots, as in the tests that record.
 std::filesystem::path Normal(const std::filesystem::path& path) { return std::filesystem::weakly_canonical(path); }
-
-bool IsBelow(const std::filesystem::path& path, const std::filesystem::path& root) {
-  const auto [rootEnd, pathAt] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
-  return rootEnd == root.end() && pathAt != path.end();
-}
 
 // The block's bytes of the file, zeros past its end.
 Bytes BlockOf(const Bytes& bytes, std::uint64_t block) {
@@ -27,14 +24,6 @@ Bytes BlockOf(const Bytes& bytes, std::uint64_t block) {
     piece.replace(0, count, bytes, start, count);
   }
   return piece;
-}
-
-// Puts bytes written at offset into piece, the block that starts at start,
-// as far as they fall inside it.
-void WriteIntoBlock(Bytes& piece, std::uint64_t start, std::uint64_t offset, const Bytes& bytes) {
-  const std::uint64_t from = std::max(start, offset);
-  const std::uint64_t to = std::min(start + PowerCutModel::kBlockBytes, offset + bytes.size());
-  if (from < to) piece.replace(from - start, to - from, bytes, from - offset, to - from);
 }
 
 // Where a block tears: in the middle of the bytes that differ between its
@@ -60,6 +49,11 @@ void WriteInPlace(const std::filesystem::path& path, const Bytes& bytes) {
 DiskRecorder* g_recorder = nullptr;
 
 }  // namespace
+
+bool IsBelow(const std::filesystem::path& path, const std::filesystem::path& root) {
+  const auto [rootEnd, pathAt] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+  return rootEnd == root.end() && pathAt != path.end();
+}
 
 DiskTree ReadTree(const std::vector<std::filesystem::path>& roots) {
   DiskTree tree;
@@ -227,27 +221,53 @@ std::vector<std::uint64_t> PowerCutModel::PendingLengths(const File& file) const
   return lengths;
 }
 
+// The blocks a write since the flush reached, and those of the flushed
+// bytes a cut since reached: their bytes depend on the moment.
 std::vector<std::uint64_t> PowerCutModel::DirtyBlocks(const File& file) const {
   std::vector<std::uint64_t> blocks;
+  const auto add = [&blocks](std::uint64_t from, std::uint64_t to) {
+    for (std::uint64_t block = from / kBlockBytes; block * kBlockBytes < to; ++block) blocks.push_back(block);
+  };
   for (const Change& change : file.pending) {
-    if (change.length || change.bytes.empty()) continue;
-    const std::uint64_t last = (change.offset + change.bytes.size() - 1) / kBlockBytes;
-    for (std::uint64_t block = change.offset / kBlockBytes; block <= last; ++block) blocks.push_back(block);
+    if (!change.length) {
+      add(change.offset, change.offset + change.bytes.size());
+    } else if (change.offset < file.durable.size()) {
+      add(change.offset, file.durable.size());
+    }
   }
   std::sort(blocks.begin(), blocks.end());
   blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
   return blocks;
 }
 
-std::vector<const PowerCutModel::Change*> PowerCutModel::WritesInBlock(const File& file, std::uint64_t block) const {
-  std::vector<const Change*> writes;
+// The changes since the flush that reach into the block, in order: writes
+// that overlap it, and cuts before its end (which leave zeros past them).
+std::vector<const PowerCutModel::Change*> PowerCutModel::ChangesInBlock(const File& file, std::uint64_t block) const {
+  std::vector<const Change*> changes;
   const std::uint64_t start = block * kBlockBytes;
   for (const Change& change : file.pending) {
-    if (!change.length && change.offset < start + kBlockBytes && start < change.offset + change.bytes.size()) {
-      writes.push_back(&change);
-    }
+    const bool reaches = change.length
+                             ? change.offset < start + kBlockBytes
+                             : change.offset < start + kBlockBytes && start < change.offset + change.bytes.size();
+    if (reaches) changes.push_back(&change);
   }
-  return writes;
+  return changes;
+}
+
+// Puts a change into piece, the block that starts at start, as far as it
+// reaches inside: a write's bytes, or a cut's zeros past its length.
+void PowerCutModel::ApplyToBlock(Bytes& piece, std::uint64_t start, const Change& change) {
+  const std::uint64_t end = start + kBlockBytes;
+  if (change.length) {
+    if (change.offset < end) {
+      const std::uint64_t from = std::max(start, change.offset);
+      piece.replace(from - start, end - from, end - from, '\0');
+    }
+    return;
+  }
+  const std::uint64_t from = std::max(start, change.offset);
+  const std::uint64_t to = std::min(end, change.offset + change.bytes.size());
+  if (from < to) piece.replace(from - start, to - from, change.bytes, from - change.offset, to - from);
 }
 
 // Dimensions, in the order StateOf takes its choices: the folders with name
@@ -267,8 +287,8 @@ std::vector<PowerCutModel::Dimension> PowerCutModel::Dimensions() const {
     const auto now = std::find(lengths.begin(), lengths.end(), file.current.size()) - lengths.begin();
     dimensions.push_back({lengths.size(), static_cast<std::uint64_t>(now)});
     for (const std::uint64_t block : DirtyBlocks(file)) {
-      const std::uint64_t writes = WritesInBlock(file, block).size();
-      dimensions.push_back({writes + 1 + 2, writes});
+      const std::uint64_t changes = ChangesInBlock(file, block).size();
+      dimensions.push_back({changes + 1 + 2, changes});
     }
   }
   return dimensions;
@@ -278,24 +298,24 @@ Bytes PowerCutModel::ContentOf(const File& file, const std::vector<std::uint64_t
   const std::uint64_t length = PendingLengths(file)[choice.at(next++)];
   Bytes content = file.durable;
   for (const std::uint64_t block : DirtyBlocks(file)) {
-    const std::vector<const Change*> writes = WritesInBlock(file, block);
+    const std::vector<const Change*> changes = ChangesInBlock(file, block);
     const std::uint64_t start = block * kBlockBytes;
     const auto momentOf = [&](std::size_t count) {
       Bytes piece = BlockOf(file.durable, block);
-      for (std::size_t k = 0; k < count; ++k) WriteIntoBlock(piece, start, writes[k]->offset, writes[k]->bytes);
+      for (std::size_t k = 0; k < count; ++k) ApplyToBlock(piece, start, *changes[k]);
       return piece;
     };
     const std::uint64_t picked = choice.at(next++);
     Bytes piece;
-    if (picked <= writes.size()) {
+    if (picked <= changes.size()) {
       piece = momentOf(picked);
     } else {
       // Torn: of what the writes changed in the block, half as of the
       // flush and half as now.
       const Bytes before = momentOf(0);
-      const Bytes now = momentOf(writes.size());
+      const Bytes now = momentOf(changes.size());
       const std::size_t middle = TearIn(before, now);
-      const bool newFirst = picked == writes.size() + 1;
+      const bool newFirst = picked == changes.size() + 1;
       piece = (newFirst ? now : before).substr(0, middle) + (newFirst ? before : now).substr(middle);
     }
     if (content.size() < start + kBlockBytes) content.resize(start + kBlockBytes, '\0');

@@ -7,10 +7,11 @@
 // nothing more:
 //
 // - a file's bytes and length as of its last completed flush are kept;
-// - of its writes since, each 4 KiB block of the file holds its bytes as of
-//   any moment since that flush (blocks are written back independently and
-//   in any order), or is torn: one half of what changed in it as of that
-//   flush, the other as now; its length is any it had since;
+// - of its writes and cuts since, each 4 KiB block of the file holds its
+//   bytes as of any moment since that flush (blocks are written back
+//   independently and in any order), or is torn: one half of what changed
+//   in it as of that flush, the other as now; its length is any it had
+//   between two calls since;
 // - a name created, removed or renamed in a folder is there or not (a
 //   rename is one step: the old name or the new) unless the folder was
 //   flushed since; a folder not there takes what is below it with it.
@@ -41,6 +42,8 @@ struct DiskEntry {
 using DiskTree = std::map<std::filesystem::path, DiskEntry>;
 
 DiskTree ReadTree(const std::vector<std::filesystem::path>& roots);
+// True when path lies below root (not root itself).
+bool IsBelow(const std::filesystem::path& path, const std::filesystem::path& root);
 // Makes the disk hold tree where it held onDisk: writes only what differs,
 // and a file both hold in place, so that it keeps its identity (a journal
 // names its file by it).
@@ -126,7 +129,8 @@ class PowerCutModel {
   void FlushFolder(const std::filesystem::path& folder);
   std::vector<std::uint64_t> PendingLengths(const File& file) const;
   std::vector<std::uint64_t> DirtyBlocks(const File& file) const;
-  std::vector<const Change*> WritesInBlock(const File& file, std::uint64_t block) const;
+  std::vector<const Change*> ChangesInBlock(const File& file, std::uint64_t block) const;
+  static void ApplyToBlock(Bytes& piece, std::uint64_t start, const Change& change);
   Bytes ContentOf(const File& file, const std::vector<std::uint64_t>& choice, std::size_t& next) const;
   Names NamesIn(const std::filesystem::path& folder, std::uint64_t kept) const;
   void AddTree(const std::filesystem::path& folder, const std::map<std::filesystem::path, std::uint64_t>& kept,

@@ -18,11 +18,12 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BitmapBuilder.h"
@@ -32,6 +33,7 @@
 #include "ZqmBuilder.h"
 #include "session/SaveJournal.h"
 #include "session/TextureSession.h"
+#include "texture/Checksum.h"
 
 namespace skinloft {
 namespace {
@@ -90,8 +92,10 @@ struct RecordedSave {
     EXPECT_NE(after, before);
   }
 
+  // The program's own folders, the store of originals among them.
+  std::filesystem::path StoreRoot() const { return std::filesystem::weakly_canonical(own.dir.path()); }
   std::vector<std::filesystem::path> Roots() const {
-    return {std::filesystem::weakly_canonical(dir.path()), std::filesystem::weakly_canonical(own.dir.path())};
+    return {std::filesystem::weakly_canonical(dir.path()), StoreRoot()};
   }
 
   test::TempDir dir;
@@ -104,15 +108,35 @@ struct RecordedSave {
   std::vector<DiskCall> calls;
 };
 
-std::size_t HashOf(const DiskTree& tree) {
+// What tells one state from another, two sums of it together: at least 64
+// bits on every platform (size_t is 32 on i386), so that no state is taken
+// for one checked before.
+using StateKey = std::pair<std::size_t, std::uint32_t>;
+StateKey KeyOf(const DiskTree& tree) {
   std::size_t hash = 0;
+  Checksum sum;
+  const auto add = [&](const std::string& bytes) {
+    hash = hash * 1000003u ^ std::hash<std::string>()(bytes);
+    sum.Add(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  };
   for (const auto& [path, entry] : tree) {
-    for (const std::size_t part :
-         {std::hash<std::string>()(path.string()), std::hash<std::string>()(entry.bytes), std::size_t{entry.folder}}) {
-      hash = hash * 1000003u ^ part;
-    }
+    add(path.string());
+    add(entry.folder ? "/" : entry.bytes);
   }
-  return hash;
+  return {hash, sum.Value()};
+}
+
+// The paths where two trees differ, for a failure's message.
+std::string Differences(const DiskTree& a, const DiskTree& b) {
+  std::string paths;
+  for (const auto& [path, entry] : a) {
+    const auto other = b.find(path);
+    if (other == b.end() || other->second != entry) paths += " " + path.string();
+  }
+  for (const auto& [path, entry] : b) {
+    if (a.count(path) == 0) paths += " " + path.string();
+  }
+  return paths;
 }
 
 // What the checks found over the moments of one recorded save.
@@ -120,6 +144,9 @@ struct CutReport {
   std::uint64_t moments = 0;
   std::uint64_t enumerated = 0;  // moments whose states were all checked
   std::uint64_t states = 0;      // distinct states checked
+  std::uint64_t playedBack = 0;  // states whose Open put a save back
+  std::uint64_t asBefore = 0;    // states that opened into the file as before
+  std::uint64_t asAfter = 0;
   std::uint64_t failed = 0;
   std::string firstFailure;
 };
@@ -132,24 +159,28 @@ class PowerCutChecker {
     for (const DiskCall& call : m_calls) whole.Apply(call);
     m_final = whole.Current();
     m_onDisk = test::ReadTree(m_roots);
+    // The recorder missed no call: what the model replayed is what the
+    // save left.
+    EXPECT_TRUE(m_final == m_onDisk) << "differing:" << Differences(m_final, m_onDisk);
   }
 
   CutReport Run(std::uint64_t samples, std::uint64_t seed) {
     CutReport report;
     std::mt19937_64 random(seed);
-    std::set<std::size_t> seen;
+    std::set<StateKey> seen;
     test::PowerCutModel model(m_save.start, m_roots);
     for (std::size_t moment = 0; moment <= m_calls.size(); ++moment) {
       if (moment > 0) model.Apply(m_calls[moment - 1]);
       ++report.moments;
+      ExpectEverythingKeptIsNow(model, moment);
       test::PowerCutStates states(model, kEnumeratedUpTo, samples, random);
       if (states.Exhaustive()) ++report.enumerated;
       std::vector<std::uint64_t> choice;
       while (states.Next(choice)) {
         const DiskTree state = model.StateOf(choice);
-        if (!seen.insert(HashOf(state)).second) continue;
+        if (!seen.insert(KeyOf(state)).second) continue;
         ++report.states;
-        const std::string failure = Check(state);
+        const std::string failure = Check(state, report);
         if (failure.empty()) continue;
         if (report.failed++ == 0) report.firstFailure = "after call " + std::to_string(moment) + ": " + failure;
       }
@@ -160,42 +191,53 @@ class PowerCutChecker {
   }
 
  private:
-  // Empty when the state opens into the file wholly before or after.
-  std::string Check(const DiskTree& state) {
-    test::WriteTree(state, m_onDisk);
-    m_onDisk = state;
-    try {
-      return CheckOpens(state);
-    } catch (const CFileException& error) {
-      m_onDisk = test::ReadTree(m_roots);
-      return std::string("Open failed: ") + error.what();
-    }
+  // The model's own check: the state that keeps every change so far is
+  // the disk as the calls so far left it.
+  static void ExpectEverythingKeptIsNow(const test::PowerCutModel& model, std::size_t moment) {
+    std::vector<std::uint64_t> newest;
+    for (const auto& dimension : model.Dimensions()) newest.push_back(dimension.newest);
+    const DiskTree kept = model.StateOf(newest);
+    const DiskTree now = model.Current();
+    EXPECT_TRUE(kept == now) << "after call " << moment << ", differing:" << Differences(kept, now);
   }
 
-  std::string CheckOpens(const DiskTree& state) {
-    if (!TextureSession(m_save.own).Open(m_save.zqm).IsOpened()) return "not opened";
+  // Empty when the state opens into the file wholly before or after.
+  std::string Check(const DiskTree& state, CutReport& report) {
+    test::WriteTree(state, m_onDisk);
+    std::string failure;
+    try {
+      failure = CheckOpens(state, report);
+    } catch (const CFileException& error) {
+      failure = std::string("Open failed: ") + error.what();
+    }
     m_onDisk = test::ReadTree(m_roots);
-    const DiskTree& opened = m_onDisk;
+    return failure;
+  }
+
+  std::string CheckOpens(const DiskTree& state, CutReport& report) {
+    const OpenOutcome first = TextureSession(m_save.own).Open(m_save.zqm);
+    if (!first.IsOpened()) return "not opened";
+    if (first.kind == OpenOutcome::openedAfterUndoingSave) ++report.playedBack;
+    const DiskTree opened = test::ReadTree(m_roots);
     const Bytes& zqm = opened.at(m_save.zqm).bytes;
     const bool whollyAfter = zqm == m_save.after;
     if (!whollyAfter && zqm != m_save.before) return "the file is neither as before nor as after";
+    ++(whollyAfter ? report.asAfter : report.asBefore);
     if (opened.count(JournalPathFor(m_save.zqm)) != 0) return "a journal is left";
     if (std::string kept = CheckOriginals(state, whollyAfter); !kept.empty()) return kept;
-    if (TextureSession(m_save.own).Open(m_save.zqm).kind != OpenOutcome::opened)
+    if (TextureSession(m_save.own).Open(m_save.zqm).kind != OpenOutcome::opened) {
       return "the second Open put back a save";
-    if (DiskTree again = test::ReadTree(m_roots); again != opened) {
-      m_onDisk = std::move(again);
-      return "the second Open changed the folders";
     }
+    if (test::ReadTree(m_roots) != opened) return "the second Open changed the folders";
     return {};
   }
 
   // The store of originals: a file the save made there is whole under its
   // name, or not there; once the ZQM file is as after, all of them are.
   std::string CheckOriginals(const DiskTree& state, bool whollyAfter) const {
-    const std::filesystem::path store = m_roots[1];
+    const std::filesystem::path& store = m_save.StoreRoot();
     for (const auto& [path, entry] : m_final) {
-      if (entry.folder || path.string().rfind(store.string(), 0) != 0) continue;
+      if (entry.folder || !test::IsBelow(path, store)) continue;
       const auto started = m_save.start.find(path);
       if (started != m_save.start.end() && started->second == entry) continue;
       const auto left = state.find(path);
@@ -225,10 +267,35 @@ TEST_P(PowerCut, ASaveCutAtAnyMomentOpensWhollyBeforeOrAfter) {
   const CutReport report = PowerCutChecker(save, save.calls).Run(samples, seed);
   std::cout << GetParam().name << ": " << save.calls.size() << " calls, " << report.moments << " moments ("
             << report.enumerated << " with every state checked, the others " << samples << " samples each, seed "
-            << seed << "), " << report.states << " distinct states checked\n";
+            << seed << "), " << report.states << " distinct states checked: " << report.asBefore
+            << " opened as before (" << report.playedBack << " of them put back), " << report.asAfter << " as after\n";
   RecordProperty("states", std::to_string(report.states));
   EXPECT_EQ(report.failed, 0u) << report.firstFailure;
-  EXPECT_GT(report.states, report.moments);
+  // Not a check of nothing: some cuts left a save to put back, and the
+  // states opened into the file as before and as after alike.
+  EXPECT_GT(report.playedBack, 0u);
+  EXPECT_GT(report.asBefore, report.playedBack);
+  EXPECT_GT(report.asAfter, 0u);
+}
+
+// The model itself, on calls no save makes: a file cut and extended again
+// holds zeros where it was cut, at every moment that keeps the cut, and its
+// flushed bytes at the moment before.
+TEST(PowerCut, AFileCutAndWrittenAgainHoldsZerosWhereItWasCut) {
+  const test::TempDir dir;
+  const std::filesystem::path root = std::filesystem::weakly_canonical(dir.path());
+  const std::filesystem::path file = root / "f";
+  test::PowerCutModel model({{file, {false, "AAAAAAAA"}}}, {root});
+  model.Apply({FileEvent::setLength, file, {}, 2, {}});
+  model.Apply({FileEvent::setLength, file, {}, 8, {}});
+  model.Apply({FileEvent::write, file, {}, 6, "x"});
+  const std::vector<test::PowerCutModel::Dimension> dimensions = model.Dimensions();
+  ASSERT_EQ(dimensions.size(), 2u);  // the length, and the one block
+  std::vector<std::uint64_t> newest;
+  for (const auto& dimension : dimensions) newest.push_back(dimension.newest);
+  EXPECT_EQ(model.StateOf(newest).at(file).bytes, Bytes("AA\0\0\0\0x\0", 8));
+  EXPECT_EQ(model.StateOf({0, 0}).at(file).bytes, "AAAAAAAA");
+  EXPECT_EQ(model.StateOf({newest[0], 1}).at(file).bytes, Bytes("AA\0\0\0\0\0\0", 8));
 }
 
 // The save's calls with the first that pick finds left out.
