@@ -151,7 +151,7 @@ TEST(CrashInjection, TheJournalIsOnTheDiskBeforeTheFirstRowAndRemovedAfterTheLas
   zqm = files.zqm;
   ObserveFileEventsForTest([](FileEvent event, const std::filesystem::path& path, const FileEventDetail&) {
     const char* names[] = {"write", "flush", "flush folder of", "remove"};
-    if (static_cast<std::size_t>(event) >= std::size(names)) return;  // reads, the journal's creation
+    if (static_cast<std::size_t>(event) >= std::size(names)) return;  // reads, creations, folders made, renames, lengths
     const std::string step = std::string(names[static_cast<int>(event)]) + (path == zqm ? " file" : " journal");
     if (steps.empty() || steps.back() != step) steps.push_back(step);
   });

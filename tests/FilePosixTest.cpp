@@ -30,8 +30,8 @@ TEST(FilePosix, SetLengthExtendsWithZeros) {
   EXPECT_EQ(test::ReadFileBytes(dir / "f"), Bytes("ab\0\0", 4));
 }
 
-// Positions and lengths past 4 GiB, whose low 32 bits point at the file's
-// start, in a sparse file that costs no disk (Windows would write the gap).
+// Positions and lengths past 4 GiB, whose low 32 bits point into the
+// file's first bytes, in a sparse file that costs no disk (Windows would write the gap).
 TEST(FilePosix, ReadsWritesAndLengthsPastFourGiB) {
   constexpr std::uint64_t kFar = (std::uint64_t{4} << 30) + 1;
   TempDir dir;

@@ -61,7 +61,8 @@ class PngStream {
     if (error == 0) return;
     if (m_failure) std::rethrow_exception(m_failure);
     // zlib's set-up, whose parameters are libspng's own, fails only for
-    // want of memory.
+    // want of memory (or for a zlib of another version than libspng's,
+    // which one distribution's packages rule out).
     if (error == SPNG_EMEM || error == SPNG_EZLIB_INIT) throw std::bad_alloc();
     if (error == SPNG_IO_EOF) throw ImageCutShort(spng_strerror(error));
     throw ImageDamaged(spng_strerror(error));
