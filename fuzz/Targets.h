@@ -38,6 +38,23 @@
 //                                     bit 3 transparent index 255
 //                       3             the image file (PNG or BMP of any kind),
 //                                     the rest of the buffer
+//
+//   FuzzJournal         offset  size  field
+//                       0       1     flags: bit 0 makes the checksum right
+//                                     (the journal's last 4 bytes become the
+//                                     CRC-32 of those before them), bit 1
+//                                     keeps the identity the buffer gives
+//                       1             the journal (session/SaveJournal.h),
+//                                     the rest of the buffer
+//                       The journal lies beside FuzzJournalZqm() and Open
+//                       recovers it. Its identity field (offset 16) becomes
+//                       that file's index unless bit 1 is set, and only
+//                       then is the checksum made right, so that random
+//                       bytes reach the journals recovery plays back (bit 0
+//                       set: the layout alone decides) as well as the
+//                       damaged ones it must throw away (bit 0 clear: the
+//                       checksum is right by chance alone) and those of
+//                       another file (bit 1, or a length past the file's).
 #pragma once
 
 #include <cstddef>
@@ -66,5 +83,11 @@ void FuzzDirectory(const std::uint8_t* data, std::size_t size);
 void FuzzWriteBack(const std::uint8_t* data, std::size_t size);
 void FuzzRasterExport(const std::uint8_t* data, std::size_t size);
 void FuzzImageImport(const std::uint8_t* data, std::size_t size);
+void FuzzJournal(const std::uint8_t* data, std::size_t size);
+
+// The ZQM file FuzzJournal puts its journals beside: three small textures,
+// 2482 bytes, so that a journal's regions reach inside it, across its end
+// and past it alike.
+std::string FuzzJournalZqm();
 
 }  // namespace skinloft::fuzz

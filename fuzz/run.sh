@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs one of them.
 # Usage: fuzz/run.sh TARGET [SECONDS [BUILD_DIR]]
-#   TARGET   directory, writeback, raster-export or image-import
+#   TARGET   directory, writeback, raster-export, image-import or journal
 #   SECONDS  how long to run (default 600)
 # The corpus grows in BUILD_DIR/corpus/TARGET (seeded by make-seeds, built
 # from fuzz/MakeSeeds.cpp);
@@ -11,7 +11,7 @@
 # Needs: apt-get install clang libclang-rt-14-dev
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-target=${1:?give the target: directory, writeback, raster-export or image-import}
+target=${1:?give the target: directory, writeback, raster-export, image-import or journal}
 seconds=${2:-600}
 build=${3:-$root/build-fuzz}
 
