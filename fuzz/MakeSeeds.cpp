@@ -343,6 +343,14 @@ Seeds HostileImageImport() {
   };
 }
 
+// The journal with the field at offset at set to these bytes, its checksum
+// made again.
+Bytes WithField(Bytes journal, std::size_t at, const Bytes& field) {
+  journal.replace(at, field.size(), field);
+  journal.resize(journal.size() - 4);
+  return journal + ByteBuilder().U32(test::Crc32(journal)).bytes();
+}
+
 // The journal the program writes (WriteJournal) of these regions of a file
 // as long as FuzzJournalZqm() whose every byte differs from it, so that
 // playing it back changes what it names. Its volume and identity are zero:
@@ -357,28 +365,13 @@ Bytes Journal(const std::vector<JournalRegion>& regions) {
     CFile journal(dir / "journal", CFile::modeCreate | CFile::modeWrite);
     WriteJournal(file, regions, journal);
   }
-  Bytes journal = test::ReadFileBytes(dir / "journal");
-  journal.replace(8, 16, 16, '\0');
-  journal.resize(journal.size() - 4);
-  return journal + ByteBuilder().U32(test::Crc32(journal)).bytes();
+  return WithField(test::ReadFileBytes(dir / "journal"), 8, Bytes(16, '\0'));
 }
 
 // A 64-bit field of a journal.
 Bytes Field64(std::uint64_t value) {
   return ByteBuilder().U32(static_cast<std::uint32_t>(value)).U32(static_cast<std::uint32_t>(value >> 32)).bytes();
 }
-
-// The journal with the field at offset at set to these bytes, its checksum
-// made again.
-Bytes WithField(Bytes journal, std::size_t at, const Bytes& field) {
-  journal.replace(at, field.size(), field);
-  journal.resize(journal.size() - 4);
-  return journal + ByteBuilder().U32(test::Crc32(journal)).bytes();
-}
-
-// FuzzJournal's flags (fuzz/Targets.h).
-constexpr std::uint8_t kRightChecksum = 1;
-constexpr std::uint8_t kOwnIdentity = 2;
 
 Bytes JournalSeed(std::uint8_t flags, const Bytes& journal) { return ByteBuilder().U8(flags).Raw(journal).bytes(); }
 
@@ -392,12 +385,6 @@ JournalRegion RowRegion(int row) {
   const TextureEntry& entry = table->entries.at(static_cast<std::size_t>(row));
   return {entry.dataOffset, ReplacementBytes(entry)};
 }
-
-// Field offsets of a journal (session/SaveJournal.h) and of its first region.
-constexpr std::size_t kRecordedLengthAt = 24;
-constexpr std::size_t kRegionCountAt = 32;
-constexpr std::size_t kFirstOffsetAt = 36;
-constexpr std::size_t kFirstHeldAt = 44;
 
 // The journals of saves of one row, of all three, of a row that runs past
 // the file's end and of one wholly past it: each whole, with the checksum
@@ -413,11 +400,12 @@ Seeds JournalSeeds() {
   };
   Seeds seeds;
   for (const auto& [name, journal] : journals) {
-    seeds[name] = JournalSeed(kRightChecksum, journal);
+    seeds[name] = JournalSeed(kJournalRightChecksum, journal);
     seeds[name + "-checksum-as-written"] = JournalSeed(0, journal);
-    seeds[name + "-of-another-file"] = JournalSeed(kRightChecksum | kOwnIdentity, journal);
+    seeds[name + "-of-another-file"] = JournalSeed(kJournalRightChecksum | kJournalOwnIdentity, journal);
     for (std::size_t length = 0; length < journal.size(); ++length) {
-      seeds[name + "-cut-at-" + std::to_string(length)] = JournalSeed(kRightChecksum, journal.substr(0, length));
+      seeds[name + "-cut-at-" + std::to_string(length)] =
+          JournalSeed(kJournalRightChecksum, journal.substr(0, length));
     }
   }
   return seeds;
@@ -427,22 +415,24 @@ Seeds HostileJournal() {
   const std::uint64_t end = FuzzJournalZqm().size();
   const JournalRegion row = RowRegion(0);
   const Bytes oneRow = Journal({row});
-  const auto edited = [&](std::size_t at, const Bytes& field) { return JournalSeed(kRightChecksum, WithField(oneRow, at, field)); };
+  const auto edited = [&](std::size_t at, const Bytes& field) {
+    return JournalSeed(kJournalRightChecksum, WithField(oneRow, at, field));
+  };
   return {
-      {"empty", JournalSeed(kRightChecksum, "")},
+      {"empty", JournalSeed(kJournalRightChecksum, "")},
       {"cut-inside-the-checksum", JournalSeed(0, oneRow.substr(0, oneRow.size() - 2))},
       {"checksum-before-the-identity-was-set", JournalSeed(0, oneRow)},
-      {"of-another-identity", JournalSeed(kRightChecksum | kOwnIdentity, oneRow)},
-      {"recorded-length-past-the-file", edited(kRecordedLengthAt, Field64(end + 1))},
+      {"of-another-identity", JournalSeed(kJournalRightChecksum | kJournalOwnIdentity, oneRow)},
+      {"recorded-length-past-the-file", edited(journal_field::kRecordedLength, Field64(end + 1))},
       {"recorded-length-0-cuts-the-file-away",
-       JournalSeed(kRightChecksum, WithField(Journal({}), kRecordedLengthAt, Field64(0)))},
-      {"recorded-length-ends-with-the-row", edited(kRecordedLengthAt, Field64(row.offset + row.length))},
-      {"region-across-the-recorded-end", edited(kRecordedLengthAt, Field64(row.offset + row.length - 1))},
-      {"region-count-257", edited(kRegionCountAt, ByteBuilder().U32(257).bytes())},
-      {"held-length-2-pow-64-minus-1", edited(kFirstHeldAt, Field64(UINT64_MAX))},
-      {"offset-and-held-wrap-past-2-pow-64", edited(kFirstOffsetAt, Field64(UINT64_MAX - 7))},
+       JournalSeed(kJournalRightChecksum, WithField(Journal({}), journal_field::kRecordedLength, Field64(0)))},
+      {"recorded-length-ends-with-the-row", edited(journal_field::kRecordedLength, Field64(row.offset + row.length))},
+      {"region-across-the-recorded-end", edited(journal_field::kRecordedLength, Field64(row.offset + row.length - 1))},
+      {"region-count-257", edited(journal_field::kRegionCount, ByteBuilder().U32(257).bytes())},
+      {"held-length-2-pow-64-minus-1", edited(journal_field::kFirstHeld, Field64(UINT64_MAX))},
+      {"offset-and-held-wrap-past-2-pow-64", edited(journal_field::kFirstRegion, Field64(UINT64_MAX - 7))},
       {"no-bytes-held-2-pow-63-past-the-start",
-       JournalSeed(kRightChecksum, Journal({{std::uint64_t{1} << 63, row.length}}))},
+       JournalSeed(kJournalRightChecksum, Journal({{std::uint64_t{1} << 63, row.length}}))},
   };
 }
 

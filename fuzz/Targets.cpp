@@ -325,8 +325,6 @@ namespace {
 
 // The journal's layout as session/SaveJournal.h documents it, read here
 // apart from the core's reader, which it checks.
-constexpr std::size_t kJournalIdentityAt = 16;
-constexpr std::size_t kJournalRegionsAt = 36;
 constexpr std::uint32_t kJournalRegionsAtMost = 256;
 
 struct NamedRegion {
@@ -347,12 +345,12 @@ std::uint64_t LoadLE64At(const Bytes& bytes, std::size_t at) {
 
 JournalReading ReadJournalLayout(const Bytes& journal) {
   JournalReading reading;
-  if (journal.size() < kJournalRegionsAt || journal.compare(0, 8, "SKLJRNL1") != 0) return reading;
-  reading.index = LoadLE64At(journal, kJournalIdentityAt);
-  reading.length = LoadLE64At(journal, 24);
-  const std::uint32_t count = test::LoadLE32At(journal, 32);
+  if (journal.size() < journal_field::kFirstRegion || journal.compare(0, 8, "SKLJRNL1") != 0) return reading;
+  reading.index = LoadLE64At(journal, journal_field::kIdentity);
+  reading.length = LoadLE64At(journal, journal_field::kRecordedLength);
+  const std::uint32_t count = test::LoadLE32At(journal, journal_field::kRegionCount);
   bool laidOut = count <= kJournalRegionsAtMost;
-  std::size_t at = kJournalRegionsAt;
+  std::size_t at = journal_field::kFirstRegion;
   for (std::uint32_t k = 0; laidOut && k < count; ++k) {
     if (journal.size() - at < 16) return reading;
     const std::uint64_t offset = LoadLE64At(journal, at);
@@ -373,8 +371,9 @@ JournalReading ReadJournalLayout(const Bytes& journal) {
 Bytes PutIn(Bytes file, const std::vector<NamedRegion>& regions) {
   for (const NamedRegion& region : regions) {
     if (region.offset >= file.size()) continue;
-    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(region.bytes.size(), file.size() - region.offset));
-    file.replace(static_cast<std::size_t>(region.offset), count, region.bytes, 0, count);
+    const auto at = static_cast<std::size_t>(region.offset);
+    const std::size_t count = std::min(region.bytes.size(), file.size() - at);
+    file.replace(at, count, region.bytes, 0, count);
   }
   return file;
 }
@@ -383,8 +382,10 @@ Bytes PutIn(Bytes file, const std::vector<NamedRegion>& regions) {
 Bytes JournalFrom(const std::uint8_t* data, std::size_t size, std::uint64_t index) {
   Bytes journal = AsBytes(data + 1, size - 1);
   auto* bytes = reinterpret_cast<unsigned char*>(journal.data());
-  if ((data[0] & 2) == 0 && journal.size() >= kJournalIdentityAt + 8) StoreLE64(bytes + kJournalIdentityAt, index);
-  if ((data[0] & 1) != 0 && journal.size() >= 4) {
+  if ((data[0] & kJournalOwnIdentity) == 0 && journal.size() >= journal_field::kIdentity + 8) {
+    StoreLE64(bytes + journal_field::kIdentity, index);
+  }
+  if ((data[0] & kJournalRightChecksum) != 0 && journal.size() >= 4) {
     StoreLE32(bytes + journal.size() - 4, test::Crc32(journal.substr(0, journal.size() - 4)));
   }
   return journal;
@@ -453,7 +454,8 @@ void FuzzJournal(const std::uint8_t* data, std::size_t size) {
   } catch (const CFileException&) {
   }
   RequireSameBytes(test::ReadFileBytes(zqmPath), after, "a second recovery changes nothing");
-  RequireEqual(std::filesystem::exists(journalPath), ofAnotherFile, "a second recovery keeps or removes no other journal");
+  RequireEqual(std::filesystem::exists(journalPath), ofAnotherFile,
+               "a second recovery keeps or removes no other journal");
 }
 
 }  // namespace skinloft::fuzz

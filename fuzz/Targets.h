@@ -79,6 +79,20 @@ inline constexpr std::int32_t kMaxFuzzVisibleSide = 1024;
 // nothing new about the code and stalls the fuzzer.
 inline constexpr std::uint64_t kMaxFuzzFileBytes = 1 << 20;
 
+// FuzzJournal's flags, in the buffer's first byte.
+inline constexpr std::uint8_t kJournalRightChecksum = 1;
+inline constexpr std::uint8_t kJournalOwnIdentity = 2;
+
+// Where a journal's fields lie by the layout in session/SaveJournal.h, as
+// FuzzJournal reads them apart from the core and make-seeds edits them.
+namespace journal_field {
+inline constexpr std::size_t kIdentity = 16;
+inline constexpr std::size_t kRecordedLength = 24;
+inline constexpr std::size_t kRegionCount = 32;
+inline constexpr std::size_t kFirstRegion = 36;  // its offset, then its held length
+inline constexpr std::size_t kFirstHeld = kFirstRegion + 8;
+}  // namespace journal_field
+
 void FuzzDirectory(const std::uint8_t* data, std::size_t size);
 void FuzzWriteBack(const std::uint8_t* data, std::size_t size);
 void FuzzRasterExport(const std::uint8_t* data, std::size_t size);
