@@ -187,8 +187,11 @@ void FuzzWriteBack(const std::uint8_t* data, std::size_t size) {
       Broken("no byte outside the row's palette and pixels changes", ByteAt(at, expected, after[at]));
     }
   }
-  if (failed) return;
-  // Colour-table entries past those the bitmap holds are black.
+  // A plain 8-bit bitmap is copied as it is, its colour-table entries past
+  // those it holds black. Any other image, also a bitmap the check refused,
+  // is decoded and its palette made from its colours (the image-import
+  // target checks those).
+  if (failed || !ReadImageFactsOf(bitmapPath).plainBitmap) return;
   const Bytes bitmap = test::ReadFileBytes(bitmapPath);
   std::array<unsigned char, kCheckedHeaderBytes> header{};
   std::copy_n(bitmap.begin(), std::min(bitmap.size(), header.size()), header.begin());
