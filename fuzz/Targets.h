@@ -46,15 +46,15 @@
 //                                     keeps the identity the buffer gives
 //                       1             the journal (session/SaveJournal.h),
 //                                     the rest of the buffer
-//                       The journal lies beside FuzzJournalZqm() and Open
-//                       recovers it. Its identity field (offset 16) becomes
-//                       that file's index unless bit 1 is set, and only
-//                       then is the checksum made right, so that random
-//                       bytes reach the journals recovery plays back (bit 0
-//                       set: the layout alone decides) as well as the
-//                       damaged ones it must throw away (bit 0 clear: the
-//                       checksum is right by chance alone) and those of
-//                       another file (bit 1, or a length past the file's).
+//                       The journal lies beside FuzzJournalZqm(), and Open
+//                       recovers it. Its identity (offset 16) becomes that
+//                       file's index unless bit 1 is set, and after that
+//                       bit 0 makes its checksum right. Random bytes never
+//                       carry a right one: with bit 0 set the layout alone
+//                       decides, and the fuzzer reaches the journals that
+//                       recovery plays back; with it clear, the damaged
+//                       ones it must throw away; with bit 1, or a recorded
+//                       length past the file's, those of another file.
 #pragma once
 
 #include <cstddef>
