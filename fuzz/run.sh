@@ -7,7 +7,9 @@
 # from fuzz/MakeSeeds.cpp);
 # a crashing input lands in BUILD_DIR/artifacts/TARGET/ and replays with
 # BUILD_DIR/fuzz/replay-TARGET FILE. Put it into tests/corpus/TARGET/ once
-# the fault is fixed. One process, one job: the machine is shared.
+# the fault is fixed. One process, one job: the machine is shared. To
+# fuzz one target on more cores, run it several times at once, started
+# some seconds apart (each builds first): the runs share the corpus.
 # Needs: apt-get install clang libclang-rt-14-dev
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
