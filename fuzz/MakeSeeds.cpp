@@ -3,8 +3,8 @@
 //
 // Usage: make-seeds OUT_DIR
 //        make-seeds --hostile tests/corpus
-// Writes OUT_DIR/directory, OUT_DIR/writeback, OUT_DIR/raster-export and
-// OUT_DIR/image-import, one file per seed; the buffer layouts are those of
+// Writes OUT_DIR/directory, OUT_DIR/writeback, OUT_DIR/raster-export,
+// OUT_DIR/image-import and OUT_DIR/journal, one file per seed; the buffer layouts are those of
 // fuzz/Targets.h. The seeds are small well-formed files and the near misses
 // around them, so that the fuzzer starts from every branch of the readers
 // rather than finding the formats by chance. With --hostile it writes the
@@ -20,6 +20,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,7 +30,12 @@
 #include "BitmapBuilder.h"
 #include "Files.h"
 #include "PngBuilder.h"
+#include "Targets.h"
 #include "ZqmBuilder.h"
+#include "file/File.h"
+#include "format/TextureDirectory.h"
+#include "session/SaveJournal.h"
+#include "texture/WriteBack.h"
 
 namespace skinloft::fuzz {
 namespace {
@@ -337,6 +343,99 @@ Seeds HostileImageImport() {
   };
 }
 
+// The journal with the field at offset at set to these bytes, its checksum
+// made again.
+Bytes WithField(Bytes journal, std::size_t at, const Bytes& field) {
+  journal.replace(at, field.size(), field);
+  journal.resize(journal.size() - 4);
+  return journal + ByteBuilder().U32(test::Crc32(journal)).bytes();
+}
+
+// The journal the program writes (WriteJournal) of these regions of a file
+// as long as FuzzJournalZqm() whose every byte differs from it, so that
+// playing it back changes what it names. Its volume and identity are zero:
+// the same bytes on every run, and FuzzJournal sets the identity.
+Bytes Journal(const std::vector<JournalRegion>& regions) {
+  const test::TempDir dir("skinloft-seeds");
+  Bytes saved = FuzzJournalZqm();
+  for (char& byte : saved) byte = static_cast<char>(~byte);
+  test::WriteFileBytes(dir / "saved.zqm", saved);
+  {
+    CFile file(dir / "saved.zqm", CFile::modeRead);
+    CFile journal(dir / "journal", CFile::modeCreate | CFile::modeWrite);
+    WriteJournal(file, regions, journal);
+  }
+  return WithField(test::ReadFileBytes(dir / "journal"), 8, Bytes(16, '\0'));
+}
+
+// A 64-bit field of a journal.
+Bytes Field64(std::uint64_t value) {
+  return ByteBuilder().U32(static_cast<std::uint32_t>(value)).U32(static_cast<std::uint32_t>(value >> 32)).bytes();
+}
+
+Bytes JournalSeed(std::uint8_t flags, const Bytes& journal) { return ByteBuilder().U8(flags).Raw(journal).bytes(); }
+
+// The region each row of FuzzJournalZqm() takes in a save: its palette and
+// pixels.
+JournalRegion RowRegion(int row) {
+  const test::TempDir dir("skinloft-seeds");
+  test::WriteFileBytes(dir / "file.zqm", FuzzJournalZqm());
+  auto table = std::make_unique<TextureTable>();
+  LoadTextureDirectory(dir / "file.zqm", *table);
+  const TextureEntry& entry = table->entries.at(static_cast<std::size_t>(row));
+  return {entry.dataOffset, ReplacementBytes(entry)};
+}
+
+// The journals of saves of one row, of all three, of a row that runs past
+// the file's end and of one wholly past it: each whole, with the checksum
+// it was written with (no longer right once FuzzJournal sets the
+// identity), of another file, and cut short after every byte.
+Seeds JournalSeeds() {
+  const std::uint64_t end = FuzzJournalZqm().size();
+  const std::map<std::string, Bytes> journals = {
+      {"one-row", Journal({RowRegion(1)})},
+      {"three-rows", Journal({RowRegion(0), RowRegion(1), RowRegion(2)})},
+      {"across-the-end", Journal({{end - 100, RowRegion(0).length}})},
+      {"past-the-end", Journal({{end + 64, RowRegion(0).length}})},
+  };
+  Seeds seeds;
+  for (const auto& [name, journal] : journals) {
+    seeds[name] = JournalSeed(kJournalRightChecksum, journal);
+    seeds[name + "-checksum-as-written"] = JournalSeed(0, journal);
+    seeds[name + "-of-another-file"] = JournalSeed(kJournalRightChecksum | kJournalOwnIdentity, journal);
+    for (std::size_t length = 0; length < journal.size(); ++length) {
+      seeds[name + "-cut-at-" + std::to_string(length)] =
+          JournalSeed(kJournalRightChecksum, journal.substr(0, length));
+    }
+  }
+  return seeds;
+}
+
+Seeds HostileJournal() {
+  const std::uint64_t end = FuzzJournalZqm().size();
+  const JournalRegion row = RowRegion(0);
+  const Bytes oneRow = Journal({row});
+  const auto edited = [&](std::size_t at, const Bytes& field) {
+    return JournalSeed(kJournalRightChecksum, WithField(oneRow, at, field));
+  };
+  return {
+      {"empty", JournalSeed(kJournalRightChecksum, "")},
+      {"cut-inside-the-checksum", JournalSeed(0, oneRow.substr(0, oneRow.size() - 2))},
+      {"checksum-before-the-identity-was-set", JournalSeed(0, oneRow)},
+      {"of-another-identity", JournalSeed(kJournalRightChecksum | kJournalOwnIdentity, oneRow)},
+      {"recorded-length-past-the-file", edited(journal_field::kRecordedLength, Field64(end + 1))},
+      {"recorded-length-0-cuts-the-file-away",
+       JournalSeed(kJournalRightChecksum, WithField(Journal({}), journal_field::kRecordedLength, Field64(0)))},
+      {"recorded-length-ends-with-the-row", edited(journal_field::kRecordedLength, Field64(row.offset + row.length))},
+      {"region-across-the-recorded-end", edited(journal_field::kRecordedLength, Field64(row.offset + row.length - 1))},
+      {"region-count-257", edited(journal_field::kRegionCount, ByteBuilder().U32(257).bytes())},
+      {"held-length-2-pow-64-minus-1", edited(journal_field::kFirstHeld, Field64(UINT64_MAX))},
+      {"offset-and-held-wrap-past-2-pow-64", edited(journal_field::kFirstRegion, Field64(UINT64_MAX - 7))},
+      {"no-bytes-held-2-pow-63-past-the-start",
+       JournalSeed(kJournalRightChecksum, Journal({{std::uint64_t{1} << 63, row.length}}))},
+  };
+}
+
 void WriteGroup(const std::filesystem::path& out, const std::string& target, const Seeds& seeds) {
   std::filesystem::create_directories(out / target);
   for (const auto& [name, bytes] : seeds) test::WriteFileBytes(out / target / name, bytes);
@@ -358,6 +457,7 @@ int main(int argc, char** argv) {
     WriteGroup(out, "writeback", hostile ? HostileWriteBack() : WriteBackSeeds());
     WriteGroup(out, "raster-export", hostile ? HostileRasterExport() : RasterExportSeeds());
     WriteGroup(out, "image-import", hostile ? HostileImageImport() : ImageImportSeeds());
+    WriteGroup(out, "journal", hostile ? HostileJournal() : JournalSeeds());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "make-seeds: %s\n", error.what());
     return 1;

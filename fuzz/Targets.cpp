@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Files.h"
 #include "ZqmBuilder.h"
@@ -15,6 +16,8 @@
 #include "format/BitmapLayout.h"
 #include "format/ImageFile.h"
 #include "format/TextureDirectory.h"
+#include "session/SaveJournal.h"
+#include "session/TextureSession.h"
 #include "texture/PreviewRaster.h"
 #include "texture/ReplacementCheck.h"
 #include "texture/TextureExport.h"
@@ -184,8 +187,11 @@ void FuzzWriteBack(const std::uint8_t* data, std::size_t size) {
       Broken("no byte outside the row's palette and pixels changes", ByteAt(at, expected, after[at]));
     }
   }
-  if (failed) return;
-  // Colour-table entries past those the bitmap holds are black.
+  // A plain 8-bit bitmap is copied as it is, its colour-table entries past
+  // those it holds black. Any other image, also a bitmap the check refused,
+  // is decoded and its palette made from its colours (the image-import
+  // target checks those).
+  if (failed || !ReadImageFactsOf(bitmapPath).plainBitmap) return;
   const Bytes bitmap = test::ReadFileBytes(bitmapPath);
   std::array<unsigned char, kCheckedHeaderBytes> header{};
   std::copy_n(bitmap.begin(), std::min(bitmap.size(), header.size()), header.begin());
@@ -316,6 +322,143 @@ void FuzzImageImport(const std::uint8_t* data, std::size_t size) {
     RequireSameBytes(after.substr(entry.dataOffset, kPaletteBytes), before.substr(entry.dataOffset, kPaletteBytes),
                      "an image of colours kept in the texture's palette leaves the palette as it was");
   }
+}
+
+namespace {
+
+// The journal's layout as session/SaveJournal.h documents it, read here
+// apart from the core's reader, which it checks.
+constexpr std::uint32_t kJournalRegionsAtMost = 256;
+
+struct NamedRegion {
+  std::uint64_t offset;
+  Bytes bytes;  // those of its held bytes that the journal holds
+};
+
+struct JournalReading {
+  bool whole = false;  // exactly the layout, and its checksum right
+  std::uint64_t index = 0;
+  std::uint64_t length = 0;
+  std::vector<NamedRegion> regions;  // as far as the journal goes
+};
+
+std::uint64_t LoadLE64At(const Bytes& bytes, std::size_t at) {
+  return LoadLE64(reinterpret_cast<const unsigned char*>(bytes.data() + at));
+}
+
+JournalReading ReadJournalLayout(const Bytes& journal) {
+  JournalReading reading;
+  if (journal.size() < journal_field::kFirstRegion || journal.compare(0, 8, "SKLJRNL1") != 0) return reading;
+  reading.index = LoadLE64At(journal, journal_field::kIdentity);
+  reading.length = LoadLE64At(journal, journal_field::kRecordedLength);
+  const std::uint32_t count = test::LoadLE32At(journal, journal_field::kRegionCount);
+  bool laidOut = count <= kJournalRegionsAtMost;
+  std::size_t at = journal_field::kFirstRegion;
+  for (std::uint32_t k = 0; laidOut && k < count; ++k) {
+    if (journal.size() - at < 16) return reading;
+    const std::uint64_t offset = LoadLE64At(journal, at);
+    const std::uint64_t held = LoadLE64At(journal, at + 8);
+    at += 16;
+    const auto kept = static_cast<std::size_t>(std::min<std::uint64_t>(held, journal.size() - at));
+    reading.regions.push_back({offset, journal.substr(at, kept)});
+    at += kept;
+    // A region holds only bytes that lay inside the file's recorded length.
+    laidOut = kept == held && (held == 0 || (offset <= reading.length && held <= reading.length - offset));
+  }
+  reading.whole = laidOut && journal.size() - at == 4 &&
+                  test::LoadLE32At(journal, at) == test::Crc32(journal.substr(0, at));
+  return reading;
+}
+
+// The file with the regions' bytes put in, as far as it reaches.
+Bytes PutIn(Bytes file, const std::vector<NamedRegion>& regions) {
+  for (const NamedRegion& region : regions) {
+    if (region.offset >= file.size()) continue;
+    const auto at = static_cast<std::size_t>(region.offset);
+    const std::size_t count = std::min(region.bytes.size(), file.size() - at);
+    file.replace(at, count, region.bytes, 0, count);
+  }
+  return file;
+}
+
+// The buffer's journal, its identity and checksum set as its flags say.
+Bytes JournalFrom(const std::uint8_t* data, std::size_t size, std::uint64_t index) {
+  Bytes journal = AsBytes(data + 1, size - 1);
+  auto* bytes = reinterpret_cast<unsigned char*>(journal.data());
+  if ((data[0] & kJournalOwnIdentity) == 0 && journal.size() >= journal_field::kIdentity + 8) {
+    StoreLE64(bytes + journal_field::kIdentity, index);
+  }
+  if ((data[0] & kJournalRightChecksum) != 0 && journal.size() >= 4) {
+    StoreLE32(bytes + journal.size() - 4, test::Crc32(journal.substr(0, journal.size() - 4)));
+  }
+  return journal;
+}
+
+// The scratch folder is the target's to write: recovery has no cause to
+// fail there.
+Recovery RecoverInScratch(const std::filesystem::path& zqm) {
+  try {
+    return RecoverInterruptedSave(zqm);
+  } catch (const CFileException& error) {
+    Broken("recovery in a folder it may write succeeds", "found the failure \"" + error.Text() + "\"");
+  }
+}
+
+}  // namespace
+
+std::string FuzzJournalZqm() { return test::ZqmBuilder({{4, 2}, {3, 3}, {5, 1}}).Build(); }
+
+void FuzzJournal(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return;
+  static const Bytes before = FuzzJournalZqm();
+  const auto zqmPath = Scratch() / "journal.zqm";
+  test::WriteFileBytes(zqmPath, before);
+  const std::uint64_t index = CFile(zqmPath, CFile::modeRead).GetStatus().m_index;
+  const Bytes journal = JournalFrom(data, size, index);
+  const std::filesystem::path journalPath = JournalPathFor(zqmPath);
+  test::WriteFileBytes(journalPath, journal);
+
+  const JournalReading reading = ReadJournalLayout(journal);
+  const bool ofThisFile = reading.whole && reading.index == index && reading.length <= before.size();
+  const bool ofAnotherFile = reading.whole && !ofThisFile;
+  const Recovery expected = ofThisFile ? Recovery::playedBack
+                            : ofAnotherFile ? Recovery::journalOfAnotherFile
+                                            : Recovery::discarded;
+  const Recovery found = RecoverInScratch(zqmPath);
+  RequireEqual(static_cast<int>(found), static_cast<int>(expected), "recovery tells what the journal was");
+
+  const Bytes after = test::ReadFileBytes(zqmPath);
+  if (after.size() > before.size()) {
+    Broken("recovery never grows the file",
+           "expected at most " + std::to_string(before.size()) + " bytes, found " + std::to_string(after.size()));
+  }
+  const Bytes named = PutIn(before, reading.regions);
+  for (std::size_t at = 0; at < after.size(); ++at) {
+    if (after[at] != before[at] && after[at] != named[at]) {
+      Broken("recovery writes only the journal's bytes into the regions it names", ByteAt(at, before[at], after[at]));
+    }
+  }
+  if (ofThisFile) {
+    RequireSameBytes(after, named.substr(0, static_cast<std::size_t>(reading.length)),
+                     "a whole journal of this file puts its regions back and cuts the file to its recorded length");
+  } else {
+    RequireSameBytes(after, before, "a damaged journal, or one of another file, leaves the file as it was");
+  }
+  RequireEqual(std::filesystem::exists(journalPath), ofAnotherFile, "only a journal of another file stays");
+
+  // The next open finds the file recovered, or the same journal of another
+  // file; the directory it then reads may be anything the journal put in.
+  TextureSession session({Scratch() / "work", Scratch() / "originals"});
+  try {
+    const OpenOutcome::Kind opened = session.Open(zqmPath).kind;
+    RequireEqual(opened == OpenOutcome::journalOfAnotherFile, ofAnotherFile,
+                 "the next open refuses the file only for a journal of another file");
+    RequireEqual(opened == OpenOutcome::openedAfterUndoingSave, false, "the next open undoes no save");
+  } catch (const CFileException&) {
+  }
+  RequireSameBytes(test::ReadFileBytes(zqmPath), after, "a second recovery changes nothing");
+  RequireEqual(std::filesystem::exists(journalPath), ofAnotherFile,
+               "a second recovery keeps or removes no other journal");
 }
 
 }  // namespace skinloft::fuzz

@@ -38,6 +38,23 @@
 //                                     bit 3 transparent index 255
 //                       3             the image file (PNG or BMP of any kind),
 //                                     the rest of the buffer
+//
+//   FuzzJournal         offset  size  field
+//                       0       1     flags: bit 0 makes the checksum right
+//                                     (the journal's last 4 bytes become the
+//                                     CRC-32 of those before them), bit 1
+//                                     keeps the identity the buffer gives
+//                       1             the journal (session/SaveJournal.h),
+//                                     the rest of the buffer
+//                       The journal lies beside FuzzJournalZqm(), and Open
+//                       recovers it. Its identity (offset 16) becomes that
+//                       file's index unless bit 1 is set, and after that
+//                       bit 0 makes its checksum right. Random bytes never
+//                       carry a right one: with bit 0 set the layout alone
+//                       decides, and the fuzzer reaches the journals that
+//                       recovery plays back; with it clear, the damaged
+//                       ones it must throw away; with bit 1, or a recorded
+//                       length past the file's, those of another file.
 #pragma once
 
 #include <cstddef>
@@ -62,9 +79,29 @@ inline constexpr std::int32_t kMaxFuzzVisibleSide = 1024;
 // nothing new about the code and stalls the fuzzer.
 inline constexpr std::uint64_t kMaxFuzzFileBytes = 1 << 20;
 
+// FuzzJournal's flags, in the buffer's first byte.
+inline constexpr std::uint8_t kJournalRightChecksum = 1;
+inline constexpr std::uint8_t kJournalOwnIdentity = 2;
+
+// Where a journal's fields lie by the layout in session/SaveJournal.h, as
+// FuzzJournal reads them apart from the core and make-seeds edits them.
+namespace journal_field {
+inline constexpr std::size_t kIdentity = 16;
+inline constexpr std::size_t kRecordedLength = 24;
+inline constexpr std::size_t kRegionCount = 32;
+inline constexpr std::size_t kFirstRegion = 36;  // its offset, then its held length
+inline constexpr std::size_t kFirstHeld = kFirstRegion + 8;
+}  // namespace journal_field
+
 void FuzzDirectory(const std::uint8_t* data, std::size_t size);
 void FuzzWriteBack(const std::uint8_t* data, std::size_t size);
 void FuzzRasterExport(const std::uint8_t* data, std::size_t size);
 void FuzzImageImport(const std::uint8_t* data, std::size_t size);
+void FuzzJournal(const std::uint8_t* data, std::size_t size);
+
+// The ZQM file FuzzJournal puts its journals beside: three small textures,
+// 2482 bytes, so that a journal's regions reach inside it, across its end
+// and past it alike.
+std::string FuzzJournalZqm();
 
 }  // namespace skinloft::fuzz

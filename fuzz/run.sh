@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs one of them.
 # Usage: fuzz/run.sh TARGET [SECONDS [BUILD_DIR]]
-#   TARGET   directory, writeback, raster-export or image-import
+#   TARGET   directory, writeback, raster-export, image-import or journal
 #   SECONDS  how long to run (default 600)
 # The corpus grows in BUILD_DIR/corpus/TARGET (seeded by make-seeds, built
 # from fuzz/MakeSeeds.cpp);
 # a crashing input lands in BUILD_DIR/artifacts/TARGET/ and replays with
 # BUILD_DIR/fuzz/replay-TARGET FILE. Put it into tests/corpus/TARGET/ once
-# the fault is fixed. One process, one job: the machine is shared.
+# the fault is fixed. One process, one job: the machine is shared. To
+# fuzz one target on more cores, run it several times at once, started
+# some seconds apart (each builds first): the runs share the corpus.
 # Needs: apt-get install clang libclang-rt-14-dev
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-target=${1:?give the target: directory, writeback, raster-export or image-import}
+target=${1:?give the target: directory, writeback, raster-export, image-import or journal}
 seconds=${2:-600}
 build=${3:-$root/build-fuzz}
 

@@ -27,7 +27,7 @@ namespace {
 using Target = void (*)(const std::uint8_t* data, std::size_t size);
 
 // One folder of tests/corpus/ for each suite below.
-const std::set<std::string> kReplayedFolders = {"directory", "image-import", "raster-export", "writeback"};
+const std::set<std::string> kReplayedFolders = {"directory", "image-import", "journal", "raster-export", "writeback"};
 
 std::filesystem::path CorpusFolder(const std::string& folder) {
   return std::filesystem::path(SKINLOFT_CORPUS_DIR) / folder;
@@ -78,16 +78,19 @@ class DirectoryInput : public CorpusInput {};
 class WriteBackInput : public CorpusInput {};
 class RasterExportInput : public CorpusInput {};
 class ImageImportInput : public CorpusInput {};
+class JournalInput : public CorpusInput {};
 
 TEST_P(DirectoryInput, LoadsOrFailsCleanly) { Replay(fuzz::FuzzDirectory); }
 TEST_P(WriteBackInput, ChangesOnlyItsRow) { Replay(fuzz::FuzzWriteBack); }
 TEST_P(RasterExportInput, StaysInsideTheTexture) { Replay(fuzz::FuzzRasterExport); }
 TEST_P(ImageImportInput, IsDecodedIntoItsTextureOrRefused) { Replay(fuzz::FuzzImageImport); }
+TEST_P(JournalInput, IsPlayedBackWholeOrNotAtAll) { Replay(fuzz::FuzzJournal); }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, DirectoryInput, testing::ValuesIn(InputsIn("directory")), TestNameOf);
 INSTANTIATE_TEST_SUITE_P(Corpus, WriteBackInput, testing::ValuesIn(InputsIn("writeback")), TestNameOf);
 INSTANTIATE_TEST_SUITE_P(Corpus, RasterExportInput, testing::ValuesIn(InputsIn("raster-export")), TestNameOf);
 INSTANTIATE_TEST_SUITE_P(Corpus, ImageImportInput, testing::ValuesIn(InputsIn("image-import")), TestNameOf);
+INSTANTIATE_TEST_SUITE_P(Corpus, JournalInput, testing::ValuesIn(InputsIn("journal")), TestNameOf);
 
 // An input in a folder that no suite replays, or a folder gone, would
 // test nothing.

@@ -31,7 +31,7 @@ TEST(Seeds, EveryFuzzTargetHasItsSeeds) {
   const auto run = test::RunProgram(SKINLOFT_MAKE_SEEDS, {out.path().string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::map<std::string, std::size_t> expected = {
-      {"directory", 11}, {"image-import", 10}, {"raster-export", 11}, {"writeback", 14}};
+      {"directory", 11}, {"image-import", 10}, {"journal", 3471}, {"raster-export", 11}, {"writeback", 14}};
   EXPECT_EQ(WrittenPerTarget(out), expected);
 }
 
@@ -40,7 +40,7 @@ TEST(Seeds, TheHostileInputsKeptInTheCorpusAreWhatMakeSeedsWrites) {
   const auto run = test::RunProgram(SKINLOFT_MAKE_SEEDS, {"--hostile", out.path().string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::map<std::string, std::size_t> expected = {
-      {"directory", 12}, {"image-import", 14}, {"raster-export", 10}, {"writeback", 11}};
+      {"directory", 12}, {"image-import", 14}, {"journal", 12}, {"raster-export", 10}, {"writeback", 11}};
   EXPECT_EQ(WrittenPerTarget(out), expected);
   const std::filesystem::path corpus = SKINLOFT_CORPUS_DIR;
   for (const auto& seed : std::filesystem::recursive_directory_iterator(out.path())) {
