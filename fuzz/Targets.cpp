@@ -419,11 +419,16 @@ void FuzzJournal(const std::uint8_t* data, std::size_t size) {
   test::WriteFileBytes(journalPath, journal);
 
   const JournalReading reading = ReadJournalLayout(journal);
+  // A whole journal is of this file, of another, or of this one cut since
+  // to less than it records; the last two no longer fit it and stay.
   const bool ofThisFile = reading.whole && reading.index == index && reading.length <= before.size();
-  const bool ofAnotherFile = reading.whole && !ofThisFile;
-  const Recovery expected = ofThisFile ? Recovery::playedBack
+  const bool ofAnotherFile = reading.whole && reading.index != index;
+  const bool ofFileCutSince = reading.whole && reading.index == index && !ofThisFile;
+  const bool staysBeside = ofAnotherFile || ofFileCutSince;
+  const Recovery expected = ofThisFile      ? Recovery::playedBack
                             : ofAnotherFile ? Recovery::journalOfAnotherFile
-                                            : Recovery::discarded;
+                            : ofFileCutSince ? Recovery::journalOfCutFile
+                                             : Recovery::discarded;
   const Recovery found = RecoverInScratch(zqmPath);
   RequireEqual(static_cast<int>(found), static_cast<int>(expected), "recovery tells what the journal was");
 
@@ -444,7 +449,7 @@ void FuzzJournal(const std::uint8_t* data, std::size_t size) {
   } else {
     RequireSameBytes(after, before, "a damaged journal, or one of another file, leaves the file as it was");
   }
-  RequireEqual(std::filesystem::exists(journalPath), ofAnotherFile, "only a journal of another file stays");
+  RequireEqual(std::filesystem::exists(journalPath), staysBeside, "only a journal that no longer fits its file stays");
 
   // The next open finds the file recovered, or the same journal of another
   // file; the directory it then reads may be anything the journal put in.
@@ -452,12 +457,14 @@ void FuzzJournal(const std::uint8_t* data, std::size_t size) {
   try {
     const OpenOutcome::Kind opened = session.Open(zqmPath).kind;
     RequireEqual(opened == OpenOutcome::journalOfAnotherFile, ofAnotherFile,
-                 "the next open refuses the file only for a journal of another file");
+                 "the next open refuses the file for a journal of another file, and only then");
+    RequireEqual(opened == OpenOutcome::journalOfCutFile, ofFileCutSince,
+                 "the next open refuses the file for a journal of it cut since, and only then");
     RequireEqual(opened == OpenOutcome::openedAfterUndoingSave, false, "the next open undoes no save");
   } catch (const CFileException&) {
   }
   RequireSameBytes(test::ReadFileBytes(zqmPath), after, "a second recovery changes nothing");
-  RequireEqual(std::filesystem::exists(journalPath), ofAnotherFile,
+  RequireEqual(std::filesystem::exists(journalPath), staysBeside,
                "a second recovery keeps or removes no other journal");
 }
 

@@ -53,8 +53,9 @@
 //                       carry a right one: with bit 0 set the layout alone
 //                       decides, and the fuzzer reaches the journals that
 //                       recovery plays back; with it clear, the damaged
-//                       ones it must throw away; with bit 1, or a recorded
-//                       length past the file's, those of another file.
+//                       ones it must throw away; with bit 1 those of
+//                       another file, and with a recorded length past the
+//                       file's those of it cut since.
 #pragma once
 
 #include <cstddef>
