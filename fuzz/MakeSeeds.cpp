@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "BitmapBuilder.h"
@@ -347,8 +348,7 @@ Seeds HostileImageImport() {
 // made again.
 Bytes WithField(Bytes journal, std::size_t at, const Bytes& field) {
   journal.replace(at, field.size(), field);
-  journal.resize(journal.size() - 4);
-  return journal + ByteBuilder().U32(test::Crc32(journal)).bytes();
+  return test::WithItsCrc32(std::move(journal));
 }
 
 // The journal the program writes (WriteJournal) of these regions of a file
@@ -366,11 +366,6 @@ Bytes Journal(const std::vector<JournalRegion>& regions) {
     WriteJournal(file, regions, journal);
   }
   return WithField(test::ReadFileBytes(dir / "journal"), 8, Bytes(16, '\0'));
-}
-
-// A 64-bit field of a journal.
-Bytes Field64(std::uint64_t value) {
-  return ByteBuilder().U32(static_cast<std::uint32_t>(value)).U32(static_cast<std::uint32_t>(value >> 32)).bytes();
 }
 
 Bytes JournalSeed(std::uint8_t flags, const Bytes& journal) { return ByteBuilder().U8(flags).Raw(journal).bytes(); }
@@ -418,19 +413,23 @@ Seeds HostileJournal() {
   const auto edited = [&](std::size_t at, const Bytes& field) {
     return JournalSeed(kJournalRightChecksum, WithField(oneRow, at, field));
   };
+  const auto edited64 = [&](std::size_t at, std::uint64_t value) {
+    return edited(at, ByteBuilder().U64(value).bytes());
+  };
   return {
       {"empty", JournalSeed(kJournalRightChecksum, "")},
       {"cut-inside-the-checksum", JournalSeed(0, oneRow.substr(0, oneRow.size() - 2))},
       {"checksum-before-the-identity-was-set", JournalSeed(0, oneRow)},
       {"of-another-identity", JournalSeed(kJournalRightChecksum | kJournalOwnIdentity, oneRow)},
-      {"recorded-length-past-the-file", edited(journal_field::kRecordedLength, Field64(end + 1))},
+      {"recorded-length-past-the-file", edited64(journal_field::kRecordedLength, end + 1)},
       {"recorded-length-0-cuts-the-file-away",
-       JournalSeed(kJournalRightChecksum, WithField(Journal({}), journal_field::kRecordedLength, Field64(0)))},
-      {"recorded-length-ends-with-the-row", edited(journal_field::kRecordedLength, Field64(row.offset + row.length))},
-      {"region-across-the-recorded-end", edited(journal_field::kRecordedLength, Field64(row.offset + row.length - 1))},
+       JournalSeed(kJournalRightChecksum,
+                   WithField(Journal({}), journal_field::kRecordedLength, ByteBuilder().U64(0).bytes()))},
+      {"recorded-length-ends-with-the-row", edited64(journal_field::kRecordedLength, row.offset + row.length)},
+      {"region-across-the-recorded-end", edited64(journal_field::kRecordedLength, row.offset + row.length - 1)},
       {"region-count-257", edited(journal_field::kRegionCount, ByteBuilder().U32(257).bytes())},
-      {"held-length-2-pow-64-minus-1", edited(journal_field::kFirstHeld, Field64(UINT64_MAX))},
-      {"offset-and-held-wrap-past-2-pow-64", edited(journal_field::kFirstRegion, Field64(UINT64_MAX - 7))},
+      {"held-length-2-pow-64-minus-1", edited64(journal_field::kFirstHeld, UINT64_MAX)},
+      {"offset-and-held-wrap-past-2-pow-64", edited64(journal_field::kFirstRegion, UINT64_MAX - 7)},
       {"no-bytes-held-2-pow-63-past-the-start",
        JournalSeed(kJournalRightChecksum, Journal({{std::uint64_t{1} << 63, row.length}}))},
   };

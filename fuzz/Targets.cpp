@@ -388,9 +388,7 @@ Bytes JournalFrom(const std::uint8_t* data, std::size_t size, std::uint64_t inde
   if ((data[0] & kJournalOwnIdentity) == 0 && journal.size() >= journal_field::kIdentity + 8) {
     StoreLE64(bytes + journal_field::kIdentity, index);
   }
-  if ((data[0] & kJournalRightChecksum) != 0 && journal.size() >= 4) {
-    StoreLE32(bytes + journal.size() - 4, test::Crc32(journal.substr(0, journal.size() - 4)));
-  }
+  if ((data[0] & kJournalRightChecksum) != 0) journal = test::WithItsCrc32(std::move(journal));
   return journal;
 }
 
@@ -447,12 +445,13 @@ void FuzzJournal(const std::uint8_t* data, std::size_t size) {
     RequireSameBytes(after, named.substr(0, static_cast<std::size_t>(reading.length)),
                      "a whole journal of this file puts its regions back and cuts the file to its recorded length");
   } else {
-    RequireSameBytes(after, before, "a damaged journal, or one of another file, leaves the file as it was");
+    RequireSameBytes(after, before, "a damaged journal, or one that no longer fits its file, leaves the file as it was");
   }
   RequireEqual(std::filesystem::exists(journalPath), staysBeside, "only a journal that no longer fits its file stays");
 
-  // The next open finds the file recovered, or the same journal of another
-  // file; the directory it then reads may be anything the journal put in.
+  // The next open finds the file recovered, or the same journal that no
+  // longer fits it; the directory it then reads may be anything the journal
+  // put in.
   TextureSession session({Scratch() / "work", Scratch() / "originals"});
   try {
     const OpenOutcome::Kind opened = session.Open(zqmPath).kind;

@@ -39,10 +39,9 @@ struct Journaled {
   // The journal with the file length it records changed and its
   // checksum made again.
   Bytes Recording(std::uint32_t length) const {
-    const Bytes whole = test::ReadFileBytes(journal);
-    Bytes body = whole.substr(0, whole.size() - 4);
-    body.replace(24, 4, test::ByteBuilder().U32(length).bytes());
-    return body + test::ByteBuilder().U32(test::Crc32(body)).bytes();
+    Bytes edited = test::ReadFileBytes(journal);
+    edited.replace(24, 4, test::ByteBuilder().U32(length).bytes());
+    return test::WithItsCrc32(std::move(edited));
   }
 
   JournalState State() {

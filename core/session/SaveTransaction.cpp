@@ -104,9 +104,7 @@ SaveResult SaveTransaction::Run(ChangedFile changed, Protection protection, cons
 std::optional<SaveOutcome> SaveTransaction::Check(ChangedFile changed, const CFileStatus& seen) {
   const Recovery recovery = RecoverInterruptedSave(m_path);
   if (recovery == Recovery::journalOfAnotherFile) return RefusedSave(SaveOutcome::journalOfAnotherFile);
-  if (recovery == Recovery::journalOfCutFile) {
-    return RefusedSave(SaveOutcome::journalOfCutFile);
-  }
+  if (recovery == Recovery::journalOfCutFile) return RefusedSave(SaveOutcome::journalOfCutFile);
   m_zqm.Open(m_path, CFile::modeReadWrite);
   auto onDisk = std::make_unique<TextureTable>();
   LoadTextureDirectory(m_zqm, *onDisk);

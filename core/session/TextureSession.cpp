@@ -16,6 +16,13 @@
 namespace skinloft {
 namespace {
 
+// The text of a refusal for the journal left beside the file at zqm: the
+// file, then the journal twice.
+std::string JournalBesideText(unsigned id, const std::filesystem::path& zqm) {
+  const std::string journal = PathText(JournalPathFor(zqm));
+  return FormatResourceString(id, {PathText(zqm), journal, journal});
+}
+
 // Whether the user may write the file as well as read it. When neither is
 // possible, raises the failure to open it for reading, which names it.
 bool OpensForWriting(const std::filesystem::path& path) {
@@ -104,14 +111,10 @@ std::string OpenOutcomeText(const std::filesystem::path& path, const OpenOutcome
     case OpenOutcome::openedAfterUndoingSave:
       found.push_back(FormatResourceString(IDS_SAVE_UNDONE, {PathText(path.filename())}));
       break;
-    case OpenOutcome::journalOfAnotherFile: {
-      const std::string journal = PathText(JournalPathFor(path));
-      return FormatResourceString(IDS_JOURNAL_OF_ANOTHER_FILE, {PathText(path), journal, journal});
-    }
-    case OpenOutcome::journalOfCutFile: {
-      const std::string journal = PathText(JournalPathFor(path));
-      return FormatResourceString(IDS_JOURNAL_OF_CUT_FILE, {PathText(path), journal, journal});
-    }
+    case OpenOutcome::journalOfAnotherFile:
+      return JournalBesideText(IDS_JOURNAL_OF_ANOTHER_FILE, path);
+    case OpenOutcome::journalOfCutFile:
+      return JournalBesideText(IDS_JOURNAL_OF_CUT_FILE, path);
     case OpenOutcome::tooShort:
       return FormatResourceString(IDS_ZQM_TOO_SHORT, {PathText(path), std::to_string(outcome.fileBytes)});
   }
@@ -454,14 +457,10 @@ std::string TextureSession::SaveOutcomeText(const SaveOutcome& outcome) const {
       return FormatResourceString(IDS_ZQM_TOUCHED, {PathText(m_path)});
     case SaveOutcome::noPlaceForJournal:
       return FormatResourceString(IDS_NO_PLACE_FOR_JOURNAL, {PathText(m_path), PathText(m_path.parent_path())});
-    case SaveOutcome::journalOfAnotherFile: {
-      const std::string journal = PathText(JournalPathFor(m_path));
-      return FormatResourceString(IDS_JOURNAL_OF_ANOTHER_FILE_AT_SAVE, {PathText(m_path), journal, journal});
-    }
-    case SaveOutcome::journalOfCutFile: {
-      const std::string journal = PathText(JournalPathFor(m_path));
-      return FormatResourceString(IDS_JOURNAL_OF_CUT_FILE_AT_SAVE, {PathText(m_path), journal, journal});
-    }
+    case SaveOutcome::journalOfAnotherFile:
+      return JournalBesideText(IDS_JOURNAL_OF_ANOTHER_FILE_AT_SAVE, m_path);
+    case SaveOutcome::journalOfCutFile:
+      return JournalBesideText(IDS_JOURNAL_OF_CUT_FILE_AT_SAVE, m_path);
     case SaveOutcome::nothingStaged:
       return LoadResourceString(IDS_NOTHING_STAGED);
     case SaveOutcome::readOnly:
