@@ -35,6 +35,9 @@ read -r -a sides <<<"${sides[*]}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+# The originals a first save keeps, and the work files, go with the
+# benchmark's files instead of staying in the user's folders.
+export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 
 # Median wall time in seconds of 3 runs of a command, each into the
 # texture as it was (a keep-palette import keeps the indices of the pixels

@@ -25,6 +25,9 @@ rounds=${SKINLOFT_BENCH_ROUNDS:-15}
 work=$(mktemp -d ${SKINLOFT_BENCH_DIR:+-p "$SKINLOFT_BENCH_DIR"})
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+# The originals a first save keeps, and the work files, go with the
+# benchmark's files instead of staying in the user's folders.
+export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 side_by_side() { python3 "$root/bench/side-by-side.py" --rounds "$rounds" "$@"; }
 
 shapes=(1x4096 64x512 200x128)
