@@ -87,11 +87,15 @@ ZqmTexture Record(std::int32_t width, std::int32_t height, std::string name, std
 
 // The seeds' ZQM files: 16 bytes "Z", the count, zeros; in each record a
 // zero after the name and 0xCC in the trailing bytes.
-Bytes Zqm(std::vector<ZqmTexture> records, std::optional<std::uint8_t> count = {}) {
+test::ZqmBuilder SeedFile(std::vector<ZqmTexture> records, std::optional<std::uint8_t> count) {
   test::ZqmBuilder file(std::move(records));
   file.Header(Bytes(16, 'Z')).Filler(0, 0xCC);
   if (count) file.CountByte(*count);
-  return file.Build();
+  return file;
+}
+
+Bytes Zqm(std::vector<ZqmTexture> records, std::optional<std::uint8_t> count = {}) {
+  return SeedFile(std::move(records), count).Build();
 }
 
 // A file of one texture named "h".
@@ -99,8 +103,14 @@ Bytes One(std::int32_t width, std::int32_t height, Bytes pixels = Bytes("\0\1\2\
   return Zqm({Record(width, height, "h", std::move(pixels))});
 }
 
-// The sizes and the start of the next record, cut inside its name.
-Bytes CutName(std::string_view nameStart) { return ByteBuilder().I32(7).I32(8).Raw(nameStart).bytes(); }
+// The records and one of 7 x 8 after them, the file cut after the first
+// bytes of its name.
+Bytes CutInName(std::vector<ZqmTexture> records, std::uint8_t count, std::string_view nameStart) {
+  const std::size_t cutRecord = records.size();
+  records.push_back(Record(7, 8, std::string(nameStart)));
+  test::ZqmBuilder file = SeedFile(std::move(records), count);
+  return file.CutAt(file.NameOffset(cutRecord) + nameStart.size()).Build();
+}
 
 struct SeedBitmap {
   std::int32_t width;
@@ -187,7 +197,7 @@ Seeds DirectorySeeds() {
       {"header-only", Zqm({})},
       {"one-4x4", Zqm({Record(4, 4, "four")})},
       {"three", Zqm({Record(3, 2, "a"), Record(5, 1, Bytes(31, 'b')), Record(1, 7, "c")})},
-      {"cut-in-name", Zqm({Record(2, 2, "first")}, 3) + CutName("sho")},
+      {"cut-in-name", CutInName({Record(2, 2, "first")}, 3, "sho")},
       {"count-255-bare", Zqm({}, 255)},
       {"zero-and-negative", Zqm({Record(0, 9, "z"), Record(9, 0, "y"), Record(-3, 0, "n")})},
       {"wrap-to-zero", Zqm({Record(0x10000, 0x10000, "wrap", ""), Record(1, 1, "next")})},
@@ -281,7 +291,7 @@ Seeds HostileDirectory() {
       {"65536-squared-wraps-to-0", One(65536, 65536)},
       {"46341-squared-wraps-negative", One(46341, 46341)},
       {"name-of-31-bytes-without-zero", Zqm({Record(1, 1, Bytes(31, 'N'), "\1")})},
-      {"cut-inside-second-name", Zqm({Record(2, 2, "longname")}, 2) + CutName("ab")},
+      {"cut-inside-second-name", CutInName({Record(2, 2, "longname")}, 2, "ab")},
   };
 }
 

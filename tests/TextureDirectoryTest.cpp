@@ -13,7 +13,6 @@
 namespace skinloft {
 namespace {
 
-using test::ByteBuilder;
 using test::Bytes;
 using test::TempDir;
 using test::ZqmBuilder;
@@ -82,7 +81,9 @@ std::vector<DirectoryCase> DirectoryCases() {
   {
     // The file ends inside record 1's name: 5 name bytes arrive over the
     // buffer still holding record 0's name.
-    const Bytes cut = Zqm(4, {{2, 2, "longname_zero"}}) + ByteBuilder().I32(7).I32(8).Raw("short").bytes();
+    ZqmBuilder file;
+    file.CountByte(4).Texture(2, 2, {}, "longname_zero").Texture(7, 8, {}, "short");
+    const Bytes cut = file.CutAt(file.NameOffset(1) + 5).Build();
     const std::uint64_t end = cut.size();
     cases.push_back({"a directory longer than its file",
                      cut,
@@ -95,7 +96,9 @@ std::vector<DirectoryCase> DirectoryCases() {
   {
     // The file ends inside record 1's height: its missing bytes are zero,
     // whatever record 0's height was.
-    const Bytes cut = Zqm(3, {{0, 0x7F000000, "tall"}}) + ByteBuilder().I32(5).Raw("\x03\x00").bytes();
+    ZqmBuilder file;
+    file.CountByte(3).Texture(0, 0x7F000000, {}, "tall").Texture(5, 3);
+    const Bytes cut = file.CutAt(file.NameOffset(1) - 2).Build();
     const std::uint64_t end = cut.size();
     cases.push_back({"a file that ends inside a height",
                      cut,
