@@ -228,6 +228,22 @@ TEST_F(EditLoop, AnEditUnstagedUnsavedOutlivesItsZqmFileAndASavedOneGoes) {
   EXPECT_FALSE(std::filesystem::exists(saved.file));
 }
 
+TEST_F(EditLoop, ASaveRefusedAfterTheStagedOneOutlivesItsZqmFileWhenThatIsSaved) {
+  const EditOut out = m_session.SendOutForEditing(0);
+  ASSERT_EQ(EditorSavesAndIsLookedAt(out.file, IndexedPng("ABCDEFGH")).size(), 1u);
+  const Bytes refused = IndexedPng("ABCDEF", 3);
+  ASSERT_EQ(EditorSavesAndIsLookedAt(out.file, refused).front().kind, EditedFileChange::refused);
+
+  ASSERT_EQ(m_session.Save(ChangedFile::ask).kind, SaveOutcome::saved);
+  EXPECT_EQ(ReadFileBytes(m_zqm), BeforeWithRowZero("ABCDEFGH"));
+  const std::filesystem::path other = m_dir / "other.zqm";
+  ZqmBuilder(kTwo).WriteTo(other);
+  m_session.Open(other);
+  // What Save wrote came from the earlier save; the later one is nowhere
+  // but in the editor's file.
+  EXPECT_EQ(ReadFileBytes(out.file), refused);
+}
+
 TEST_F(EditLoop, NothingGoesOutForATextureExportRefuses) {
   const std::filesystem::path cut = m_dir / "cut.zqm";
   ZqmBuilder(kTwo).CutAt(100).WriteTo(cut);

@@ -353,7 +353,8 @@ class TextureSession {
   // A file out for editing: its state when it was written or last
   // handled, its state at the last look, the conversion answered for it,
   // why its last save was refused, the two names its staged copies take
-  // in turn, and whether the editor has saved it.
+  // in turn and the file's state each was copied from, and whether the
+  // editor has saved it.
   struct EditedFile {
     std::filesystem::path file;
     CFileStatus handled;
@@ -361,6 +362,7 @@ class TextureSession {
     std::optional<Conversion> conversion;
     std::string refusal;
     std::array<std::filesystem::path, 2> snapshots;
+    std::array<std::optional<CFileStatus>, 2> copiedFrom;
     bool edited = false;  // saved by the editor at least once
     std::optional<CFileStatus> saved;  // its state when what Save wrote was copied from it
   };

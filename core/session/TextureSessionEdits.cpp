@@ -52,7 +52,8 @@ EditOut TextureSession::SendOutForEditing(int row) {
       wasOut ? out->second.snapshots
              : std::array<std::filesystem::path, 2>{m_work.File(stem + ".staged", ".png"),
                                                     m_work.File(stem + ".staged", ".png")};
-  m_edits[row] = EditedFile{file, written.value_or(CFileStatus{}), std::nullopt, std::nullopt, {}, snapshots, false, std::nullopt};
+  m_edits[row] = EditedFile{file, written.value_or(CFileStatus{}), std::nullopt, std::nullopt, {}, snapshots, {}, false,
+                            std::nullopt};
   return {EditOut::out, ExportRefusal::none, file};
 }
 
@@ -76,7 +77,10 @@ void TextureSession::NoteEditSaved(int row, const std::filesystem::path& image) 
   const auto out = m_edits.find(row);
   if (out == m_edits.end()) return;
   EditedFile& edit = out->second;
-  if (image == edit.snapshots[0] || image == edit.snapshots[1]) edit.saved = edit.handled;
+  // The file's later saves, refused ones among them, are not in the ZQM file.
+  for (std::size_t k = 0; k < edit.snapshots.size(); ++k) {
+    if (image == edit.snapshots[k]) edit.saved = edit.copiedFrom[k];
+  }
 }
 
 std::filesystem::path TextureSession::FileOutForEditing(int row) const {
@@ -121,8 +125,9 @@ EditedFileChange TextureSession::HandleEditedFile(int row, EditedFile& edit, con
   // is not staged now: the editor's next save, refused or not, leaves the
   // staged copy as it was checked.
   const Replacement* staged = Staged(row);
-  const std::filesystem::path copy =
-      staged != nullptr && staged->image == edit.snapshots[0] ? edit.snapshots[1] : edit.snapshots[0];
+  const std::size_t copyIndex = staged != nullptr && staged->image == edit.snapshots[0] ? 1 : 0;
+  const std::filesystem::path copy = edit.snapshots[copyIndex];
+  edit.copiedFrom[copyIndex] = edit.handled;
   BatchStaging staging;
   try {
     CopyFileContents(edit.file, copy);
