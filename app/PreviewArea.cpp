@@ -138,10 +138,11 @@ CPreviewArea::CPreviewArea(wxWindow* parent, wxWindowID id, const wxPoint& posit
 }
 
 void CPreviewArea::ShowTexture(std::int32_t width, std::int32_t height, RasterSource source) {
+  const bool samePicture = m_source && width == m_width && height == m_height;
   m_width = width;
   m_height = height;
   m_source = std::move(source);
-  m_offset = {};
+  if (!samePicture) m_offset = {};
   if (m_fit) m_zoom = FitZoom();
   ReadPicture();
 }

@@ -77,9 +77,13 @@ class CPreviewArea : public wxWindow {
 
   // Shows a texture of width x height pixels, read through source now and
   // whenever the view changes. The zoom stays as it was (Fit fits this
-  // texture); the view goes back to the texture's top-left.
+  // texture); the view goes back to the texture's top-left, unless the area
+  // shows a texture of the same size and was not cleared since: another
+  // picture of the same texture (its staged view, the file after a Save)
+  // keeps the part in view, so that the two can be compared.
   void ShowTexture(std::int32_t width, std::int32_t height, RasterSource source);
-  // Wipes the area; the zoom stays for the next texture.
+  // Wipes the area; the zoom stays for the next texture, which is shown from
+  // its top-left.
   void Clear();
   void SetOwnerMenuItems(MenuItems addItems);
   void SetPointerReport(PointerReport report);

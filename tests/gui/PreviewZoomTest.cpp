@@ -338,6 +338,33 @@ TEST_F(PreviewZoom, CtrlWheelKeepsThePixelUnderThePointerAndTheMenuChecksTheZoom
 
 // The zoom items with the current zoom checked, then the owner's items,
 // whose commands reach the owner.
+// Compare and the staged view show the same part of the texture, however
+// far it was panned and zoomed.
+TEST_F(PreviewZoom, AnotherPictureOfTheTextureKeepsThePartInView) {
+  RunModal(m_dialog, [this] {
+    const wxSize view = View();
+    const std::int32_t width = view.x + 203;
+    const std::int32_t height = view.y + 151;
+    test::WriteFileBytes(m_dir / "t.zqm", Zqm({{width, height, {}, "a"}}));
+    test::BitmapBuilder(width, height).WriteTo(m_dir / "edit.bmp");
+    Open(m_dir / "t.zqm");
+    Import(m_dir / "edit.bmp");
+    Choose(IDM_ZOOM_2X);
+    Drag(-120, -80);
+    test::Settle(100);
+    const wxColour inFile = Shown(0, 0);
+    ASSERT_EQ(inFile, PatternColour(0, width, 60, 40));
+
+    MenuCommand(IDM_COMPARE);
+    test::Settle(100);
+    EXPECT_NE(Shown(0, 0), inFile);
+    MenuCommand(IDM_COMPARE);
+    test::Settle(100);
+    EXPECT_EQ(Shown(0, 0), inFile);
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+}
+
 TEST_F(PreviewZoom, TheContextMenuOffersTheZoomsThenTheOwnersItems) {
   RunModal(m_dialog, [this] {
     test::WriteFileBytes(m_dir / "t.zqm", Zqm({kSixColours}));
