@@ -22,6 +22,14 @@ wxString DisplayName(const wxString& fileName) {
   return wxString::FromUTF8(bytes.data(), cut) + "...";
 }
 
+wxString ShortenedLine(const wxString& text, std::size_t longest) {
+  if (text.length() <= longest) return text;
+  const wxString start = text.Left(longest - 1);
+  const std::size_t space = start.find_last_of(' ');
+  const wxString kept = space == wxString::npos ? start : start.Left(space);
+  return kept + wxString::FromUTF8("\u2026");
+}
+
 wxString BreakableText(const wxString& text) {
   // Runs up to this long are left as they are: words, and most paths.
   constexpr std::size_t kLongestRun = 48;

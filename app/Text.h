@@ -6,6 +6,7 @@
 
 class wxWindow;
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ wxString DisplayText(std::string_view bytes);
 // The name of a file for the window title: at most 11 bytes, longer names cut
 // to their first 9 bytes (never inside a character) followed by "...".
 wxString DisplayName(const wxString& fileName);
+
+// The text cut after its last whole word within longest characters, and
+// "\u2026" after it, when it is longer; a word longer than that is cut.
+wxString ShortenedLine(const wxString& text, std::size_t longest);
 
 // The text with a place to break the line after each path separator and
 // every few characters of a long run without spaces (a zero-width space,

@@ -54,8 +54,10 @@ void CTextureToolDlg::AddEditMenuItems(wxMenu& menu) {
   if (!m_session.HoldsRow(row)) return;
   const std::string refusal = m_session.EditRefusal(row);
   if (refusal.empty()) return;
-  // The reason's first line, as a menu item holds one.
-  const wxString reason = DisplayText(refusal).BeforeFirst('\n');
+  // The start of the reason's first line, as a menu item beside the
+  // preview holds on the screen; the row's tip has the reason whole.
+  constexpr std::size_t kLongestReason = 64;
+  const wxString reason = ShortenedLine(DisplayText(refusal).BeforeFirst('\n'), kLongestReason);
   menu.Append(IDM_EDIT_REFUSED, FormatText(IDS_EDIT_REFUSED_MENU, reason));
   menu.Enable(IDM_EDIT_REFUSED, false);
 }
@@ -70,7 +72,10 @@ void CTextureToolDlg::OnEditInEditor(wxCommandEvent&) {
   }
   WatchEditFolder();
   const wxString file = FromPath(out.file);
-  if (!LaunchEditor(file)) ShowRefusal(FormatText(IDS_EDITOR_NOT_STARTED, file));
+  if (LaunchEditor(file)) return;
+  const wxString command = EditorCommand();
+  ShowRefusal(command.empty() ? FormatText(IDS_EDITOR_NOT_STARTED, file)
+                              : FormatText(IDS_EDITOR_COMMAND_NOT_STARTED, command, file));
 }
 
 void CTextureToolDlg::OnChooseEditor(wxCommandEvent&) {

@@ -406,6 +406,12 @@ constexpr StringResource kStringTable[] = {
     {IDS_CLI_PALETTE_UNCHANGED, "%s is the palette of %s already: it is left as it is."},
     {IDS_CLI_FROM_WITH_PAIRS, "give either INDEX=IMAGE pairs or %s, not both"},
     {IDS_CLI_OPTION_TAKES_FOLDER, "%s takes a folder"},
+    {IDS_EDIT_NOT_CONVERTED,
+     "The question how to bring its colours into 256 was cancelled. Save it again in the image "
+     "editor to be asked again."},
+    {IDS_EDITOR_COMMAND_NOT_STARTED,
+     "The image editor \"%s\" could not be started for %s.\n\nChoose another with \"Choose image "
+     "editor\u2026\" in the preview's menu."},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},

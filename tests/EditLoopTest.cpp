@@ -244,6 +244,31 @@ TEST_F(EditLoop, ASaveRefusedAfterTheStagedOneOutlivesItsZqmFileWhenThatIsSaved)
   EXPECT_EQ(ReadFileBytes(out.file), refused);
 }
 
+// The question about an editor's save in colours cancelled: refused with
+// what to do, and asked again at the next save.
+TEST_F(EditLoop, AQuestionCancelledIsAskedAgainAtTheNextSave) {
+  const EditOut out = m_session.SendOutForEditing(0);
+  int asked = 0;
+  const ConversionQuestion cancel = [&asked](const ConversionAsked&) {
+    ++asked;
+    return std::optional<Conversion>();
+  };
+  test::WriteFileBytes(out.file, TrueColourPng("HGFEDCBA"));
+  std::vector<EditedFileChange> changes;
+  for (int look = 0; look < 3 && changes.empty(); ++look) changes = m_session.LookAtEditedFiles(cancel);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, EditedFileChange::refused);
+  EXPECT_EQ(changes[0].text,
+            "The question how to bring its colours into 256 was cancelled. Save it again in the image editor to be "
+            "asked again.");
+  EXPECT_EQ(m_session.EditRefusal(0), changes[0].text);
+  EXPECT_FALSE(m_session.IsStaged(0));
+
+  ASSERT_EQ(EditorSavesAndIsLookedAt(out.file, TrueColourPng("12345678")).front().kind, EditedFileChange::staged);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(m_asked, 1);
+}
+
 TEST_F(EditLoop, NothingGoesOutForATextureExportRefuses) {
   const std::filesystem::path cut = m_dir / "cut.zqm";
   ZqmBuilder(kTwo).CutAt(100).WriteTo(cut);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "file/BlockIo.h"
+#include "resource.h"
 #include "session/TextureSession.h"
 #include "texture/ExportNames.h"
 
@@ -152,7 +153,13 @@ EditedFileChange TextureSession::HandleEditedFile(int row, EditedFile& edit, con
     change.kind = EditedFileChange::refused;
     change.check = std::move(refused.check);
     if (change.check) change.check->file = edit.file;
-    change.text = change.check ? ImageCheckText(*change.check, Row(row)) : std::move(refused.text);
+    if (change.check && change.check->fit == BitmapFit::needsConversion) {
+      // Only a question not answered leaves colours unconverted; the next
+      // save asks it again.
+      change.text = LoadResourceString(IDS_EDIT_NOT_CONVERTED);
+    } else {
+      change.text = change.check ? ImageCheckText(*change.check, Row(row)) : std::move(refused.text);
+    }
   } else {
     change.kind = staging.unchanged.empty() ? EditedFileChange::staged : EditedFileChange::unchanged;
   }

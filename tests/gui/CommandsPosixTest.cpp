@@ -389,6 +389,44 @@ TEST_F(GimpEdits, EachSaveInTheEditorIsStagedAndSaveWritesTheLast) {
 }
 
 
+// A message box, whose text is kept for the test to look at once the
+// command that showed it has named what it names; answered with OK.
+class ExpectTextOf : public wxExpectModalBase<wxMessageDialog, ExpectTextOf> {
+ public:
+  explicit ExpectTextOf(wxString* text) : m_text(text) {}
+
+ protected:
+  int OnInvoked(wxMessageDialog* box) const override {
+    *m_text = test::MessageText(*box);
+    return wxID_OK;
+  }
+
+ private:
+  wxString* m_text;
+};
+
+// An editor command that names no program is named in the refusal.
+TEST_F(RgbEdits, AnEditorThatCannotBeStartedIsNamed) {
+  wxString hadEditor;
+  const bool hadOne = wxConfigBase::Get()->Read("Editor/Command", &hadEditor);
+  wxConfigBase::Get()->Write("Editor/Command", "no-such-editor --new-window");
+  RunModal(m_dialog, [this] {
+    OpenTwoTextures();
+    wxString shown;
+    wxTEST_DIALOG(MenuCommand(IDM_EDIT_IN_EDITOR), ExpectTextOf(&shown));
+    const std::filesystem::path file = m_dialog.Session().FileOutForEditing(0);
+    EXPECT_EQ(shown.utf8_string(), "The image editor \"no-such-editor --new-window\" could not be started for " +
+                                       file.string() +
+                                       ".\n\nChoose another with \"Choose image editor\u2026\" in the preview's menu.");
+    m_dialog.EndModal(wxID_CANCEL);
+  });
+  if (hadOne) {
+    wxConfigBase::Get()->Write("Editor/Command", hadEditor);
+  } else {
+    wxConfigBase::Get()->DeleteEntry("Editor/Command");
+  }
+}
+
 // While a question or a file dialog is open over the dialog, an editor's
 // save is not staged: what the question counted stays so. It is staged
 // once the question is answered.

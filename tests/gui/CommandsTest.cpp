@@ -128,6 +128,22 @@ TEST(MessageText, ALongPathCanBreakAndReadsTheSame) {
   }
 }
 
+// A line shown where only a short one fits ends after a whole word.
+TEST(MessageText, ALongLineIsCutAfterItsLastWholeWord) {
+  const struct {
+    const char* text;
+    std::size_t longest;
+    const char* shortened;
+  } cases[] = {
+      {"short enough", 12, "short enough"},
+      {"one word too many", 12, "one word\u2026"},
+      {"averyveryverylongword", 8, "averyve\u2026"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShortenedLine(wxString::FromUTF8(c.text), c.longest), wxString::FromUTF8(c.shortened)) << c.text;
+  }
+}
+
 // skinloft FILE: the file given at start goes through the same command.
 TEST_F(Commands, AFileGivenAtStartOpensAsThoughChosen) {
   RunModal(m_dialog, [this] {
