@@ -230,9 +230,7 @@ constexpr StringResource kStringTable[] = {
     {IDS_PALETTE_FORMAT_UNKNOWN,
      "%s names no palette format: its name must end in .gpl (GIMP palette), .pal (JASC palette) or "
      ".act (Adobe colour table)."},
-    {IDS_PALETTE_EXPORT_OVER,
-     "The palette cannot be saved over the open ZQM file, nor over an image that is staged to replace "
-     "a texture (that edit would be lost). Choose another file name."},
+    {IDS_PALETTE_EXPORT_OVER, "The palette cannot be saved over the open ZQM file. Choose another file name."},
     {IDS_PALETTE_PAST_END,
      "The texture %s lies past the end of the ZQM file, which is shorter than its directory says: its "
      "palette is not in the file."},
@@ -412,6 +410,9 @@ constexpr StringResource kStringTable[] = {
     {IDS_EDITOR_COMMAND_NOT_STARTED,
      "The image editor \"%s\" could not be started for %s.\n\nChoose another with \"Choose image "
      "editor\u2026\" in the preview's menu."},
+    {IDS_PALETTE_EXPORT_OVER_STAGED,
+     "The palette cannot be saved over an image that is staged to replace a texture: that edit "
+     "would be lost. Choose another file name."},
     {IDS_UNNAMED_FILE, "an unnamed file"},
     {IDS_OUT_OF_MEMORY, "Out of memory."},
     {IDS_HELP_FAILED, "Failed to launch help."},

@@ -191,6 +191,7 @@ inline constexpr unsigned IDS_EDIT_REFUSED_MARK = 265;   // %s the row's line
 inline constexpr unsigned IDS_EDIT_REFUSED_MENU = 266;   // %s why
 inline constexpr unsigned IDS_EDIT_NOT_CONVERTED = 401;
 inline constexpr unsigned IDS_EDITOR_COMMAND_NOT_STARTED = 402;  // %s command, %s file
+inline constexpr unsigned IDS_PALETTE_EXPORT_OVER_STAGED = 403;
 // Before and after: the file's texture against what Save will write.
 inline constexpr unsigned IDS_COMPARE = 267;
 inline constexpr unsigned IDS_SHOWING_FILE = 268;

@@ -144,6 +144,11 @@ TEST_F(SessionPalette, AnExportIsRefusedWhereItWouldLoseWork) {
   EXPECT_EQ(m_session.PaletteExportRefusalText(PaletteExportRefusal::formatUnknown, 1, m_dir / "p.txt"),
             txt + " names no palette format: its name must end in .gpl (GIMP palette), .pal (JASC palette) or .act "
                   "(Adobe colour table).");
+  EXPECT_EQ(m_session.PaletteExportRefusalText(PaletteExportRefusal::targetIsSource, 1, m_dir / "t.zqm"),
+            "The palette cannot be saved over the open ZQM file. Choose another file name.");
+  EXPECT_EQ(m_session.PaletteExportRefusalText(PaletteExportRefusal::targetIsStaged, 1, bitmap),
+            "The palette cannot be saved over an image that is staged to replace a texture: that edit would be "
+            "lost. Choose another file name.");
   EXPECT_TRUE(ReadFileBytes(zqm) == before);
   EXPECT_FALSE(std::filesystem::exists(m_dir / "p.txt"));
   EXPECT_TRUE(ReadFileBytes(bitmap) == test::BitmapBuilder(4, 2).Rows("ABCDEFGH").Build());

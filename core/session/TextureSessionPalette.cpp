@@ -72,8 +72,9 @@ std::string TextureSession::PaletteExportRefusalText(PaletteExportRefusal refusa
     case PaletteExportRefusal::formatUnknown:
       return FormatResourceString(IDS_PALETTE_FORMAT_UNKNOWN, {PathText(target)});
     case PaletteExportRefusal::targetIsSource:
-    case PaletteExportRefusal::targetIsStaged:
       return LoadResourceString(IDS_PALETTE_EXPORT_OVER);
+    case PaletteExportRefusal::targetIsStaged:
+      return LoadResourceString(IDS_PALETTE_EXPORT_OVER_STAGED);
     case PaletteExportRefusal::dataPastEnd:
       return FormatResourceString(IDS_PALETTE_PAST_END, {NameAsUtf8(Row(row).name)});
   }
