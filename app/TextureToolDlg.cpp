@@ -401,11 +401,11 @@ void CTextureToolDlg::OnSave(wxCommandEvent&) {
     ShowRefusal(DisplayText(m_session.SaveOutcomeText(outcome)));
     return;
   }
-  // The saved rows are no longer staged: their marks and path go.
+  // The saved rows are no longer staged: their marks and path go, and the
+  // current texture is shown as it now is in the file, behind the report.
   for (const int row : outcome.savedRows) ShowStaging(row);
-  ShowMessage(LoadText(IDS_SAVED), wxICON_INFORMATION);
-  // The current texture as it now is in the file.
   if (m_session.HoldsRow(m_session.Current())) DrawTexturePreview(m_session.Current());
+  ShowMessage(LoadText(IDS_SAVED), wxICON_INFORMATION);
 }
 
 void CTextureToolDlg::ShowProgress(int row) {
