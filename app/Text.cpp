@@ -26,7 +26,9 @@ wxString ShortenedLine(const wxString& text, std::size_t longest) {
   if (text.length() <= longest) return text;
   const wxString start = text.Left(longest - 1);
   const std::size_t space = start.find_last_of(' ');
-  const wxString kept = space == wxString::npos ? start : start.Left(space);
+  wxString kept = space == wxString::npos ? start : start.Left(space);
+  // "cancelled." would read "cancelled.…"
+  while (!kept.empty() && wxString(".,;:").Find(kept.Last()) != wxNOT_FOUND) kept.RemoveLast();
   return kept + wxString::FromUTF8("\u2026");
 }
 

@@ -37,8 +37,9 @@ wxString DisplayText(std::string_view bytes);
 // to their first 9 bytes (never inside a character) followed by "...".
 wxString DisplayName(const wxString& fileName);
 
-// The text cut after its last whole word within longest characters, and
-// "\u2026" after it, when it is longer; a word longer than that is cut.
+// The text cut after its last whole word within longest characters, less
+// the punctuation after it, and "\u2026" after it, when it is longer; a word
+// longer than that is cut.
 wxString ShortenedLine(const wxString& text, std::size_t longest);
 
 // The text with a place to break the line after each path separator and

@@ -138,6 +138,7 @@ TEST(MessageText, ALongLineIsCutAfterItsLastWholeWord) {
       {"short enough", 12, "short enough"},
       {"one word too many", 12, "one word\u2026"},
       {"averyveryverylongword", 8, "averyve\u2026"},
+      {"One sentence. Another one", 20, "One sentence\u2026"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ShortenedLine(wxString::FromUTF8(c.text), c.longest), wxString::FromUTF8(c.shortened)) << c.text;
